@@ -1,0 +1,37 @@
+# The two commands of the README, and a few more for developers.
+#   make run    build the updater and open it on a sample course under Wine
+#   make test   build every tree and run every test suite
+SHELL := /bin/bash
+.PHONY: all bootstrap native asan windows wintest dist test run bench fuzz clean
+
+all: native
+
+bootstrap:
+	@tools/bootstrap.sh
+
+native: bootstrap
+	@tools/build.sh native
+
+asan: bootstrap
+	@tools/build.sh asan
+
+windows: bootstrap
+	@tools/build.sh win32
+
+dist: windows
+	@tools/build.sh dist
+
+test: bootstrap
+	@tools/test.sh
+
+run: dist
+	@tools/run.sh
+
+bench: bootstrap
+	@tools/bench.sh
+
+fuzz: bootstrap
+	@tools/fuzz.sh $(or $(SECONDS),600)
+
+clean:
+	rm -rf build dist

@@ -1,0 +1,20 @@
+#include "platform/code_page.h"
+
+namespace platform {
+
+CodePage CodePage::SingleByte() { return CodePage(); }
+
+CodePage CodePage::ShiftJis() {
+  CodePage page;
+  for (int b = 0x81; b <= 0x9F; ++b) page.lead_.set(static_cast<std::size_t>(b));
+  for (int b = 0xE0; b <= 0xFC; ++b) page.lead_.set(static_cast<std::size_t>(b));
+  return page;
+}
+
+bool CodePage::StartsCharacter(std::string_view text, std::size_t pos) const {
+  std::size_t run = 0;
+  while (run < pos && IsLeadByte(static_cast<unsigned char>(text[pos - run - 1]))) ++run;
+  return run % 2 == 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+// Byte-exact file input and output: no text-mode translation, no buffering
+// of its own (callers pass large buffers).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/file_handle.h"
+#include "platform/os_status.h"
+
+namespace platform {
+
+class InputFile {
+ public:
+  // Opens `path` for reading, sharing reads with other programs.
+  OsStatus Open(const std::string& path);
+  // Reads up to `size` bytes into `buffer`; `got` is 0 at the end of the file.
+  OsStatus Read(void* buffer, std::size_t size, std::size_t& got);
+  void Close() { file_.Reset(); }
+
+ private:
+  FileHandle file_;
+};
+
+class OutputFile {
+ public:
+  // Creates a fresh file `path`; fails when anything bears the name already,
+  // so an existing file (or a link) is never followed or reused.
+  OsStatus CreateNew(const std::string& path);
+  // Creates `path` or empties the existing file of that name. Fails on a
+  // read-only file.
+  OsStatus CreateOrTruncate(const std::string& path);
+  // Writes all `size` bytes of `data`.
+  OsStatus Write(const void* data, std::size_t size);
+  // Flushes what was written to the disk.
+  OsStatus Flush();
+  // Closes the file, reporting a failure of the close itself.
+  OsStatus Close();
+
+ private:
+  FileHandle file_;
+};
+
+}  // namespace platform

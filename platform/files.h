@@ -1,0 +1,56 @@
+// File services with Windows semantics. Paths are the program's own
+// Windows-style paths in ANSI bytes ("C:\NBR\a.js"); the POSIX backend turns
+// each "\" that starts a character into "/" at the system boundary and maps
+// its file types onto Windows attributes:
+//   - a directory bears kAttrDirectory;
+//   - a name beginning with "." bears kAttrHidden (as Wine reports it);
+//   - a symbolic link bears kAttrReparsePoint (with kAttrDirectory when it
+//     leads to a directory); nothing bears kAttrSystem;
+//   - a file without the owner's write permission bears kAttrReadOnly, and
+//     cannot be deleted or overwritten, as on Windows.
+// No function here throws: each reports the operating system's error code.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/file_attributes.h"
+#include "platform/os_status.h"
+
+namespace platform {
+
+// Returns the attributes of whatever bears `path` (a link is not followed),
+// or kNoSuchFile when nothing does or it cannot be queried.
+FileAttributes GetAttributes(const std::string& path);
+
+// Sets the read-only and hidden attributes of `path` to those in
+// `attributes`. The POSIX backend honours kAttrReadOnly only.
+OsStatus SetAttributes(const std::string& path, FileAttributes attributes);
+
+struct FolderEntry {
+  std::string name;
+  FileAttributes attributes;
+};
+
+// Lists folder + "\*.*" in the system's order, leaving out "." and "..", and
+// every entry that bears any of the attributes in `excluded`. Returns an
+// empty list when the folder cannot be listed.
+std::vector<FolderEntry> ListFolder(const std::string& folder,
+                                    FileAttributes excluded);
+
+// Renames `from` to `to`. Fails, changing nothing, when `to` exists.
+OsStatus MoveNoReplace(const std::string& from, const std::string& to);
+
+// Deletes the file `path`. Fails on a read-only file and on a folder.
+OsStatus RemoveFile(const std::string& path);
+
+// Creates the folder `path`; fails when the name is taken.
+OsStatus CreateFolder(const std::string& path);
+
+// Removes the empty folder `path`.
+OsStatus RemoveFolder(const std::string& path);
+
+// Returns the system's folder for temporary files, without a final "\".
+std::string TemporaryFolder();
+
+}  // namespace platform

@@ -1,0 +1,97 @@
+// Byte-exact file input and output on POSIX file descriptors.
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/file_stream.h"
+#include "platform/posix/native_path.h"
+
+namespace platform {
+namespace {
+
+OsStatus LastError() { return OsStatus::Error(static_cast<OsErrorCode>(errno)); }
+
+int Fd(const FileHandle& file) { return static_cast<int>(file.get()); }
+
+OsStatus OpenInto(FileHandle& file, const std::string& path, int flags) {
+  const int fd = open(posix::NativePath(path).c_str(), flags | O_CLOEXEC, 0666);
+  if (fd < 0) return LastError();
+  file.Reset(fd);
+  return OsStatus();
+}
+
+}  // namespace
+
+void FileHandle::Reset(std::intptr_t value) {
+  if (value_ != kInvalid) {
+    const int saved = errno;
+    close(static_cast<int>(value_));
+    errno = saved;
+  }
+  value_ = value;
+}
+
+OsStatus InputFile::Open(const std::string& path) {
+  const OsStatus status = OpenInto(file_, path, O_RDONLY);
+  if (!status.ok()) return status;
+  struct stat st;
+  // Windows refuses to open a folder as a file; so does this backend.
+  if (fstat(Fd(file_), &st) == 0 && S_ISDIR(st.st_mode)) {
+    file_.Reset();
+    return OsStatus::Error(EISDIR);
+  }
+  return status;
+}
+
+OsStatus InputFile::Read(void* buffer, std::size_t size, std::size_t& got) {
+  got = 0;
+  for (;;) {
+    const ssize_t n = read(Fd(file_), buffer, size);
+    if (n >= 0) {
+      got = static_cast<std::size_t>(n);
+      return OsStatus();
+    }
+    if (errno != EINTR) return LastError();
+  }
+}
+
+OsStatus OutputFile::CreateNew(const std::string& path) {
+  return OpenInto(file_, path, O_WRONLY | O_CREAT | O_EXCL);
+}
+
+OsStatus OutputFile::CreateOrTruncate(const std::string& path) {
+  struct stat st;
+  const std::string native = posix::NativePath(path);
+  if (stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) {
+    return OsStatus::Error(EACCES);
+  }
+  return OpenInto(file_, path, O_WRONLY | O_CREAT | O_TRUNC);
+}
+
+OsStatus OutputFile::Write(const void* data, std::size_t size) {
+  const char* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = write(Fd(file_), bytes, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return LastError();
+    }
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return OsStatus();
+}
+
+OsStatus OutputFile::Flush() {
+  if (fsync(Fd(file_)) != 0) return LastError();
+  return OsStatus();
+}
+
+OsStatus OutputFile::Close() {
+  const int fd = static_cast<int>(file_.Release());
+  if (fd >= 0 && close(fd) != 0) return LastError();
+  return OsStatus();
+}
+
+}  // namespace platform

@@ -1,0 +1,15 @@
+// Conversion of ANSI bytes (paths) into Unicode text for display.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Decodes `ansi` with the system's ANSI code page. A byte that does not
+// decode becomes U+FFFD.
+std::wstring AnsiToWide(const std::string& ansi);
+
+// Encodes UTF-8 `utf8` as wide text.
+std::wstring Utf8ToWide(const std::string& utf8);
+
+}  // namespace platform

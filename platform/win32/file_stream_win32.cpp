@@ -1,0 +1,89 @@
+// Byte-exact file input and output on Win32 file handles.
+#include <algorithm>
+
+#include "platform/file_stream.h"
+#include "platform/win32/windows_api.h"
+
+namespace platform {
+namespace {
+
+OsStatus LastError() { return OsStatus::Error(GetLastError()); }
+
+HANDLE Handle(const FileHandle& file) { return reinterpret_cast<HANDLE>(file.get()); }
+
+OsStatus OpenInto(FileHandle& file, const std::string& path, DWORD access, DWORD share,
+                  DWORD disposition) {
+  const HANDLE handle = CreateFileA(path.c_str(), access, share, nullptr, disposition,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return LastError();
+  file.Reset(reinterpret_cast<std::intptr_t>(handle));
+  return OsStatus();
+}
+
+// ReadFile and WriteFile take a DWORD count; larger requests go in pieces.
+constexpr std::size_t kMaxRequest = std::size_t(1) << 30;
+
+}  // namespace
+
+void FileHandle::Reset(std::intptr_t value) {
+  if (value_ != kInvalid) {
+    const DWORD saved = GetLastError();
+    CloseHandle(reinterpret_cast<HANDLE>(value_));
+    SetLastError(saved);
+  }
+  value_ = value;
+}
+
+OsStatus InputFile::Open(const std::string& path) {
+  return OpenInto(file_, path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+}
+
+OsStatus InputFile::Read(void* buffer, std::size_t size, std::size_t& got) {
+  DWORD n = 0;
+  got = 0;
+  if (!ReadFile(Handle(file_), buffer, static_cast<DWORD>(std::min(size, kMaxRequest)), &n, nullptr)) {
+    return LastError();
+  }
+  got = n;
+  return OsStatus();
+}
+
+OsStatus OutputFile::CreateNew(const std::string& path) {
+  return OpenInto(file_, path, GENERIC_WRITE, 0, CREATE_NEW);
+}
+
+OsStatus OutputFile::CreateOrTruncate(const std::string& path) {
+  // Windows refuses CREATE_ALWAYS on a read-only file (ERROR_ACCESS_DENIED);
+  // Wine running as root opens it anyway, so the rule is checked here too.
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    return OsStatus::Error(ERROR_ACCESS_DENIED);
+  }
+  return OpenInto(file_, path, GENERIC_WRITE, 0, CREATE_ALWAYS);
+}
+
+OsStatus OutputFile::Write(const void* data, std::size_t size) {
+  const char* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    DWORD n = 0;
+    if (!WriteFile(Handle(file_), bytes, static_cast<DWORD>(std::min(size, kMaxRequest)), &n, nullptr)) {
+      return LastError();
+    }
+    bytes += n;
+    size -= n;
+  }
+  return OsStatus();
+}
+
+OsStatus OutputFile::Flush() {
+  if (!FlushFileBuffers(Handle(file_))) return LastError();
+  return OsStatus();
+}
+
+OsStatus OutputFile::Close() {
+  const HANDLE handle = reinterpret_cast<HANDLE>(file_.Release());
+  if (handle != INVALID_HANDLE_VALUE && !CloseHandle(handle)) return LastError();
+  return OsStatus();
+}
+
+}  // namespace platform

@@ -1,0 +1,91 @@
+// File services on the Win32 API (ANSI entry points).
+#include "platform/files.h"
+#include "platform/win32/windows_api.h"
+
+namespace platform {
+namespace {
+
+OsStatus LastError() { return OsStatus::Error(GetLastError()); }
+
+// Owner of a FindFirstFile search handle (invalid: INVALID_HANDLE_VALUE).
+class UniqueFindHandle {
+ public:
+  explicit UniqueFindHandle(HANDLE handle) : handle_(handle) {}
+  UniqueFindHandle(const UniqueFindHandle&) = delete;
+  UniqueFindHandle& operator=(const UniqueFindHandle&) = delete;
+  ~UniqueFindHandle() {
+    if (valid()) {
+      const DWORD saved = GetLastError();
+      FindClose(handle_);
+      SetLastError(saved);
+    }
+  }
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+bool IsDotName(const char* name) {
+  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+}  // namespace
+
+FileAttributes GetAttributes(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes == INVALID_FILE_ATTRIBUTES ? kNoSuchFile : attributes;
+}
+
+OsStatus SetAttributes(const std::string& path, FileAttributes attributes) {
+  const DWORD current = GetFileAttributesA(path.c_str());
+  if (current == INVALID_FILE_ATTRIBUTES) return LastError();
+  const DWORD settable = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  DWORD wanted = (current & ~settable) | (attributes & settable);
+  if (wanted == 0) wanted = FILE_ATTRIBUTE_NORMAL;
+  if (!SetFileAttributesA(path.c_str(), wanted)) return LastError();
+  return OsStatus();
+}
+
+std::vector<FolderEntry> ListFolder(const std::string& folder, FileAttributes excluded) {
+  std::vector<FolderEntry> entries;
+  WIN32_FIND_DATAA data;
+  UniqueFindHandle find(FindFirstFileA((folder + "\\*.*").c_str(), &data));
+  if (!find.valid()) return entries;
+  do {
+    if (IsDotName(data.cFileName) || (data.dwFileAttributes & excluded) != 0) continue;
+    entries.push_back({data.cFileName, data.dwFileAttributes});
+  } while (FindNextFileA(find.get(), &data));
+  return entries;
+}
+
+OsStatus MoveNoReplace(const std::string& from, const std::string& to) {
+  if (!MoveFileA(from.c_str(), to.c_str())) return LastError();
+  return OsStatus();
+}
+
+OsStatus RemoveFile(const std::string& path) {
+  if (!DeleteFileA(path.c_str())) return LastError();
+  return OsStatus();
+}
+
+OsStatus CreateFolder(const std::string& path) {
+  if (!CreateDirectoryA(path.c_str(), nullptr)) return LastError();
+  return OsStatus();
+}
+
+OsStatus RemoveFolder(const std::string& path) {
+  if (!RemoveDirectoryA(path.c_str())) return LastError();
+  return OsStatus();
+}
+
+std::string TemporaryFolder() {
+  char buffer[MAX_PATH + 1];
+  const DWORD length = GetTempPathA(sizeof buffer, buffer);
+  std::string folder(buffer, length <= MAX_PATH ? length : 0);
+  if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
+  return folder;
+}
+
+}  // namespace platform

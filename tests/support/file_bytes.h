@@ -1,0 +1,17 @@
+// Whole-file helpers for tests, on the platform's file services.
+#pragma once
+
+#include <string>
+
+namespace nbrtest {
+
+// Creates or empties `path` and writes `bytes` into it; fails the test on error.
+void WriteBytes(const std::string& path, const std::string& bytes);
+
+// Returns the bytes of `path`; fails the test on error.
+std::string ReadBytes(const std::string& path);
+
+// Returns true when something bears the name `path`.
+bool Exists(const std::string& path);
+
+}  // namespace nbrtest

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Configures and builds one tree: build.sh native|asan|win32|win64|fuzz|dist
+#   native  GCC, for fast tests and benchmarks        -> build/native
+#   asan    GCC with AddressSanitizer and UBSan      -> build/asan
+#   win32   mingw-w64 i686: the shipped program      -> build/win32
+#   win64   mingw-w64 x86_64: Windows tests on hosts that run no 32-bit code
+#   fuzz    clang with libFuzzer                     -> build/fuzz
+#   dist    copies the shipped program to dist/NBRUpdate.exe
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tree=$1
+jobs=$(nproc)
+
+configure() {
+  local dir=$1
+  shift
+  mkdir -p build
+  if [ ! -f "$dir/CMakeCache.txt" ]; then
+    if ! cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >"$dir.configure.log" 2>&1; then
+      cat "$dir.configure.log" >&2
+      rm -f "$dir/CMakeCache.txt"
+      exit 1
+    fi
+  fi
+}
+
+case "$tree" in
+  native) configure build/native ;;
+  asan)   configure build/asan -DNBR_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo ;;
+  win32)  configure build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake ;;
+  win64)  configure build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake ;;
+  fuzz)   configure build/fuzz -DNBR_FUZZ=ON -DNBR_TESTS=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ ;;
+  dist)
+    cmake --build build/win32 --target NBRUpdate -j "$jobs"
+    mkdir -p dist
+    cp build/win32/ui/NBRUpdate.exe dist/NBRUpdate.exe
+    echo "dist/NBRUpdate.exe"
+    exit 0 ;;
+  *) echo "unknown tree: $tree" >&2; exit 2 ;;
+esac
+cmake --build "build/$tree" -j "$jobs"

@@ -1,0 +1,36 @@
+# Sourced: sets up the environment for running Windows programs under Wine
+# with the Japanese ANSI code page 932. Expects WINEPREFIX to be set.
+export LC_ALL=ja_JP.UTF-8
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+
+# Picks the Wine loader for a Windows executable: 64-bit or 32-bit.
+wine_loader_for() {
+  local exe=$1 offset machine
+  offset=$(od -An -tu4 -j60 -N4 "$exe" | tr -d ' ')
+  machine=$(od -An -tx2 -j$((offset + 4)) -N2 "$exe" | tr -d ' ')
+  if [ "$machine" = "8664" ]; then
+    command -v wine64 || echo /usr/lib/wine/wine64
+  else
+    command -v wine
+  fi
+}
+
+# Creates the prefix once (about 15 s), with unmanaged windows so that a
+# closed box does not stall without a window manager.
+wine_prepare_prefix() {
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  (
+    flock 9
+    if [ ! -f "$WINEPREFIX/system.reg" ] || [ ! -f "$WINEPREFIX/.nbr-ready" ]; then
+      local loader
+      loader=$(command -v wine64 || echo /usr/lib/wine/wine64)
+      [ -x "$loader" ] || loader=$(command -v wine)
+      "$loader" wineboot -i >/dev/null 2>&1
+      "$loader" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+      "$loader" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
+      wineserver -w
+      touch "$WINEPREFIX/.nbr-ready"
+    fi
+  ) 9>"$WINEPREFIX.lock"
+}
