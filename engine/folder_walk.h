@@ -1,0 +1,32 @@
+// The walk over the install folder's tree.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/progress_log.h"
+#include "platform/code_page.h"
+
+namespace engine {
+
+struct UpdateRun {
+  bool keepBackup;                 // the backup switch
+  platform::CodePage codePage;     // decides where a replacement may match
+  std::int32_t& convertedCount;    // the run's count; the walk only increments it
+  ProgressSink& log;
+};
+
+// Treats every course file in `folder` and below, depth-first:
+//   - the folder's whole listing is taken first; then each file that is
+//     neither hidden nor system, whose extension is ".js" or ".htm" (ASCII
+//     case ignored) and whose name does not end in "_v1_0_0" before the
+//     extension, in listing order: NeedsUpdate, and where true UpdateFile,
+//     logging a success (numbered by run.convertedCount) or a failure;
+//   - then each subfolder that is neither hidden nor system nor a reparse
+//     point (links and junctions are never followed), at depth + 2.
+// Before that, a temporary left by an interrupted conversion in `folder` is
+// put right. A folder that cannot be listed yields nothing.
+// Throws platform::IoError from the conversion; the walk then ends at once.
+void UpdateFolder(const std::string& folder, int depth, UpdateRun& run);
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+// The progress log: one entry for each file that the walk converted or
+// failed to convert, reported through a narrow sink that the window
+// implements with its memo and the tests with a vector.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+enum class Outcome { Converted, Failed };
+
+struct LoggedFile {
+  int depth;             // 0 for the install folder, 2 more per level below
+  std::string path;      // full path, ANSI bytes
+  Outcome outcome;
+  std::int32_t ordinal;  // the run's ConvertedCount after a conversion; 0 on failure
+};
+
+class ProgressSink {
+ public:
+  virtual ~ProgressSink() = default;
+  // Called once per logged file, in walk order.
+  virtual void FileLogged(const LoggedFile& file) = 0;
+};
+
+// Returns the log line for `file`: 2 x depth spaces, the path (decoded with
+// the ANSI code page), then "  アップデート成功：" with the ordinal and "件目",
+// or "  失敗".
+std::wstring FormatLogLine(const LoggedFile& file);
+
+}  // namespace engine
