@@ -1,0 +1,50 @@
+// Streaming forms of the detection scan and of the replacement table, fed
+// in chunks of any size. Memory stays bounded whatever the file: across a
+// chunk boundary they carry only what a match could still need (fewer bytes
+// than the longest pattern) and the double-byte state.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/code_page.h"
+
+namespace engine {
+
+// Finds `indexOf("\\")` or `lastIndexOf("\\")` (each backslash one byte),
+// byte for byte, without regard to double-byte characters.
+class DetectionScanner {
+ public:
+  // Scans the next `size` bytes; returns true once a pattern has been seen.
+  bool Feed(const char* data, std::size_t size);
+  bool found() const { return found_; }
+
+ private:
+  std::string carry_;
+  bool found_ = false;
+};
+
+// Converts text: every line (ended by LF or CR LF) gets the four rows of the
+// replacement table, matches taken only where they start a character of the
+// code page, and comes out ending in CR LF; a last line without a break gets
+// one. Every other byte (a lone CR, NUL, 0x1A) passes unchanged.
+class StreamConverter {
+ public:
+  explicit StreamConverter(const platform::CodePage& codePage) : codePage_(codePage) {}
+
+  // Converts the next `size` bytes, appending what is decided to `out`.
+  void Feed(const char* data, std::size_t size, std::string& out);
+  // Ends the text, appending what remains to `out`.
+  void Finish(std::string& out);
+
+ private:
+  void Convert(bool final, std::string& out);
+
+  platform::CodePage codePage_;
+  std::string buffer_;           // carried bytes, then the chunk being converted
+  bool oddLeadRunBefore_ = false;  // the lead-byte run ending before buffer_ has odd length
+  char byteBefore_ = '\n';       // the byte just before buffer_ ('\n' at the start)
+  bool any_ = false;             // any byte seen at all
+};
+
+}  // namespace engine
