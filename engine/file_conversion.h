@@ -25,6 +25,22 @@ std::string BackupNameOf(const std::string& path);
 // cannot be moved to its backup name (the name is taken, the file is in use,
 // access is denied). Throws platform::IoError on any other failure, after
 // putting the original content back under its own name.
+//
+// The temporary is named TemporaryNameOf(path), an extension that the walk
+// never treats; a crash can leave it behind, and RecoverTemporary puts that
+// right.
 bool UpdateFile(const std::string& path, bool keepBackup, const platform::CodePage& codePage);
+
+// Returns the name of the temporary file that UpdateFile writes for `path`.
+std::string TemporaryNameOf(const std::string& path);
+
+// Returns true when `name` is such a temporary file's name.
+bool IsTemporaryName(const std::string& name);
+
+// Puts right the temporary `temporaryPath` left by an interrupted
+// UpdateFile: when its file's own name is missing (the run stopped between
+// the two renames), the temporary takes that name; otherwise it is removed.
+// Failures are ignored.
+void RecoverTemporary(const std::string& temporaryPath);
 
 }  // namespace engine

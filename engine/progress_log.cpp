@@ -1,0 +1,20 @@
+#include "engine/progress_log.h"
+
+#include "platform/text.h"
+
+namespace engine {
+
+std::wstring FormatLogLine(const LoggedFile& file) {
+  std::wstring line(static_cast<std::size_t>(2 * file.depth), L' ');
+  line += platform::AnsiToWide(file.path);
+  if (file.outcome == Outcome::Converted) {
+    line += L"  アップデート成功：";
+    line += std::to_wstring(file.ordinal);
+    line += L"件目";
+  } else {
+    line += L"  失敗";
+  }
+  return line;
+}
+
+}  // namespace engine

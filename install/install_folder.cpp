@@ -1,0 +1,65 @@
+#include "install/install_folder.h"
+
+#include <cstring>
+
+#include "platform/file_stream.h"
+#include "platform/files.h"
+#include "platform/io_error.h"
+#include "platform/path.h"
+
+namespace install {
+namespace {
+
+using platform::IoOperation;
+using platform::ThrowIfFailed;
+
+constexpr const char* kMarkerFiles[] = {"ver.txt", "cookie.js", "default.htm",
+                                        "finished.htm", "setting.htm", "nbr.css"};
+constexpr const char kVersionFile[] = "ver.txt";
+constexpr const char kNewVersion[] = "1.0.2";
+constexpr const char* kOldVersions[] = {"1.0.0", "1.0.1"};
+constexpr std::size_t kVersionLength = 5;
+
+}  // namespace
+
+bool CheckInstallFolder(const std::string& folder) {
+  for (const char* name : kMarkerFiles) {
+    const platform::FileAttributes attributes = platform::GetAttributes(platform::JoinPath(folder, name));
+    if (attributes == platform::kNoSuchFile || (attributes & platform::kAttrDirectory) != 0) return false;
+  }
+  return true;
+}
+
+bool IsOldVersion(const std::string& folder) {
+  const std::string path = platform::JoinPath(folder, kVersionFile);
+  platform::InputFile in;
+  ThrowIfFailed(in.Open(path), IoOperation::Open, path);
+  // The first line can equal a version only if it is five bytes long, so
+  // the first seven bytes decide: the version, then LF, CR LF or the end.
+  char head[kVersionLength + 2];
+  std::size_t length = 0;
+  while (length < sizeof head) {
+    std::size_t got = 0;
+    ThrowIfFailed(in.Read(head + length, sizeof head - length, got), IoOperation::Read, path);
+    if (got == 0) break;
+    length += got;
+  }
+  const bool lineEnds = length == kVersionLength || head[kVersionLength] == '\n' ||
+                        (length == kVersionLength + 2 && head[kVersionLength] == '\r' &&
+                         head[kVersionLength + 1] == '\n');
+  if (length < kVersionLength || !lineEnds) return false;
+  for (const char* version : kOldVersions) {
+    if (std::memcmp(head, version, kVersionLength) == 0) return true;
+  }
+  return false;
+}
+
+void WriteNewVersion(const std::string& folder) {
+  const std::string path = platform::JoinPath(folder, kVersionFile);
+  platform::OutputFile out;
+  ThrowIfFailed(out.CreateOrTruncate(path), IoOperation::Create, path);
+  ThrowIfFailed(out.Write(kNewVersion, sizeof kNewVersion - 1), IoOperation::Write, path);
+  ThrowIfFailed(out.Close(), IoOperation::Write, path);
+}
+
+}  // namespace install

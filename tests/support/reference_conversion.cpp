@@ -1,0 +1,63 @@
+#include "tests/support/reference_conversion.h"
+
+#include <utility>
+
+namespace nbrtest {
+namespace {
+
+const std::pair<std::string, std::string> kRows[] = {
+    {"indexOf(\"\\\\\")", "indexOf(\"/\")"},
+    {"lastIndexOf(\"\\\\\")", "lastIndexOf(\"/\")"},
+    {"\"skeleton\\\\target.htm\"", "\"skeleton/target.htm\""},
+    {"SetLessonItemCookie(name);", "SetLessonItemCookie(name.replace(/\\\\/,\"/\"));"},
+};
+
+// Returns true when `pos` starts a character of `line`, walking forward from
+// the line's start.
+bool StartsCharacter(const std::string& line, std::size_t pos, const platform::CodePage& codePage) {
+  std::size_t i = 0;
+  while (i < pos) i += codePage.IsLeadByte(static_cast<unsigned char>(line[i])) ? 2 : 1;
+  return i == pos;
+}
+
+std::string ApplyRow(const std::string& line, const std::string& from, const std::string& to,
+                     const platform::CodePage& codePage) {
+  std::string result;
+  std::size_t done = 0;
+  for (std::size_t at = line.find(from); at != std::string::npos; at = line.find(from, at)) {
+    if (!StartsCharacter(line, at, codePage)) {
+      ++at;
+      continue;
+    }
+    result.append(line, done, at - done).append(to);
+    at += from.size();
+    done = at;
+  }
+  return result.append(line, done, std::string::npos);
+}
+
+}  // namespace
+
+std::string ReferenceConvert(const std::string& content, const platform::CodePage& codePage) {
+  std::string out;
+  std::size_t start = 0;
+  while (start < content.size()) {
+    std::size_t end = content.find('\n', start);
+    const std::size_t next = end == std::string::npos ? content.size() : end + 1;
+    if (end == std::string::npos) end = content.size();
+    if (end > start && end < content.size() && content[end - 1] == '\r') --end;
+    std::string line = content.substr(start, end - start);
+    for (const auto& row : kRows) line = ApplyRow(line, row.first, row.second, codePage);
+    out += line;
+    out += "\r\n";
+    start = next;
+  }
+  return out;
+}
+
+bool ReferenceNeedsUpdate(const std::string& content) {
+  return content.find("indexOf(\"\\\\\")") != std::string::npos ||
+         content.find("lastIndexOf(\"\\\\\")") != std::string::npos;
+}
+
+}  // namespace nbrtest
