@@ -1,0 +1,77 @@
+#include "install/install_folder.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/files.h"
+#include "platform/io_error.h"
+#include "platform/path.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using install::CheckInstallFolder;
+using install::IsOldVersion;
+using install::WriteNewVersion;
+using nbrtest::ReadBytes;
+using nbrtest::WriteBytes;
+
+const char* kMarkers[] = {"ver.txt", "cookie.js", "default.htm", "finished.htm", "setting.htm", "nbr.css"};
+
+class InstallFolderTest : public nbrtest::TempFolderTest {};
+
+TEST_F(InstallFolderTest, AllSixMarkerFilesMustExistAsFiles) {
+  for (std::size_t missing = 0; missing < std::size(kMarkers); ++missing) {
+    nbrtest::TempFolder folder;
+    for (std::size_t i = 0; i < std::size(kMarkers); ++i) {
+      if (i != missing) WriteBytes(folder / kMarkers[i], "");
+    }
+    EXPECT_FALSE(CheckInstallFolder(folder.path())) << "without " << kMarkers[missing];
+    ASSERT_TRUE(platform::CreateFolder(folder / kMarkers[missing]).ok());
+    EXPECT_FALSE(CheckInstallFolder(folder.path())) << kMarkers[missing] << " as a folder";
+  }
+  for (const char* name : kMarkers) WriteBytes(dir / name, "");
+  EXPECT_TRUE(CheckInstallFolder(dir.path()));
+  EXPECT_FALSE(CheckInstallFolder(dir / "missing"));
+}
+
+TEST_F(InstallFolderTest, FirstLineOfVersionMarker) {
+  struct Case {
+    std::string content;
+    bool old;
+  };
+  const Case cases[] = {
+      {"1.0.0", true},        {"1.0.1", true},          {"1.0.1\r\n1.0.2\r\n", true},
+      {"1.0.0\nx", true},     {"1.0.2", false},         {"", false},
+      {" 1.0.1", false},      {"1.0.1 ", false},        {"1.0.1\r", false},
+      {"1.0.10", false},      {"1.0", false},           {"\n1.0.1", false},
+      {"1.0.1\rx", false},    {"v1.0.0", false},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(dir / "ver.txt", c.content);
+    EXPECT_EQ(IsOldVersion(dir.path()), c.old) << '"' << c.content << '"';
+  }
+  EXPECT_THROW(IsOldVersion(dir / "missing"), platform::IoError);
+}
+
+TEST_F(InstallFolderTest, NewVersionReplacesTheMarker) {
+  WriteBytes(dir / "ver.txt", "1.0.1\r\nmore text\r\n");
+  WriteNewVersion(dir.path());
+  EXPECT_EQ(ReadBytes(dir / "ver.txt"), "1.0.2");
+  EXPECT_FALSE(IsOldVersion(dir.path()));
+
+  ASSERT_TRUE(platform::SetAttributes(dir / "ver.txt", platform::kAttrReadOnly).ok());
+  EXPECT_THROW(WriteNewVersion(dir.path()), platform::IoError);
+  platform::SetAttributes(dir / "ver.txt", 0);
+  EXPECT_THROW(WriteNewVersion(dir / "missing"), platform::IoError);
+}
+
+TEST(InstallFolderAtDriveRoot, MarkerPathsCarryTwoSeparators) {
+  // The join is plain: a drive root gives "C:\\ver.txt", which Windows
+  // resolves like "C:\ver.txt".
+  EXPECT_EQ(platform::JoinPath("C:\\", "ver.txt"), "C:\\\\ver.txt");
+  if (platform::GetAttributes("C:\\\\windows") == platform::kNoSuchFile) GTEST_SKIP() << "no drive C:";
+  EXPECT_FALSE(CheckInstallFolder("C:\\"));
+}
+
+}  // namespace
