@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/byte_search.h"
 #include "engine/patterns.h"
 
 namespace engine {
@@ -17,14 +18,8 @@ bool HasAt(const char* data, std::size_t size, std::size_t at, std::string_view 
 // whose first byte lies before `end` (the second may be at `end`), or npos.
 std::size_t FindDoubledBackslash(const char* data, std::size_t from, std::size_t end,
                                  std::size_t size) {
-  while (from < end) {
-    const void* hit = std::memchr(data + from, '\\', end - from);
-    if (hit == nullptr) return std::string::npos;
-    const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
-    if (at + 1 < size && data[at + 1] == '\\') return at;
-    from = at + 1;
-  }
-  return std::string::npos;
+  const std::size_t at = FindPair(data, from, end, size, '\\');
+  return at == size ? std::string::npos : at;
 }
 
 struct Match {
