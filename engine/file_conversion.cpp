@@ -38,12 +38,11 @@ void WriteConverted(const std::string& source, const std::string& target,
     StreamConverter converter(codePage);
     std::string converted;
     converted.reserve(kChunkSize * 2);
-    char* chunk = ScratchBuffer();
     for (;;) {
       std::size_t got = 0;
-      ThrowIfFailed(in.Read(chunk, kChunkSize, got), IoOperation::Read, source);
+      ThrowIfFailed(in.Read(converter.Reserve(kChunkSize), kChunkSize, got), IoOperation::Read, source);
       if (got == 0) break;
-      converter.Feed(chunk, got, converted);
+      converter.Commit(got, converted);
       if (converted.size() >= kChunkSize) {
         ThrowIfFailed(out.Write(converted.data(), converted.size()), IoOperation::Write, target);
         converted.clear();

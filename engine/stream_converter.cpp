@@ -58,9 +58,25 @@ bool DetectionScanner::Feed(const char* data, std::size_t size) {
 }
 
 void StreamConverter::Feed(const char* data, std::size_t size, std::string& out) {
+  std::memcpy(Reserve(size), data, size);
+  Commit(size, out);
+}
+
+char* StreamConverter::Reserve(std::size_t size) {
+  if (length_ + size > capacity_) {
+    const std::size_t capacity = length_ + size + kLongestSearched;
+    std::unique_ptr<char[]> grown(new char[capacity]);
+    if (length_ > 0) std::memcpy(grown.get(), buffer_.get(), length_);
+    buffer_ = std::move(grown);
+    capacity_ = capacity;
+  }
+  return buffer_.get() + length_;
+}
+
+void StreamConverter::Commit(std::size_t size, std::string& out) {
   if (size == 0) return;
   any_ = true;
-  buffer_.append(data, size);
+  length_ += size;
   Convert(false, out);
 }
 
@@ -73,8 +89,8 @@ void StreamConverter::Finish(std::string& out) {
 }
 
 void StreamConverter::Convert(bool final, std::string& out) {
-  const char* data = buffer_.data();
-  const std::size_t size = buffer_.size();
+  const char* data = buffer_.get();
+  const std::size_t size = length_;
   // Matches may start before `decided`; the bytes from there on wait for more
   // input unless this is the end of the text.
   const std::size_t decided =
@@ -174,7 +190,8 @@ void StreamConverter::Convert(bool final, std::string& out) {
     oddLeadRunBefore_ = (run % 2 == 1) != (run == cut && oddLeadRunBefore_);
     byteBefore_ = data[cut - 1];
   }
-  buffer_.erase(0, cut);
+  if (cut > 0) std::memmove(buffer_.get(), data + cut, size - cut);
+  length_ = size - cut;
 }
 
 }  // namespace engine

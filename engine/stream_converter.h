@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "platform/code_page.h"
@@ -34,6 +35,10 @@ class StreamConverter {
 
   // Converts the next `size` bytes, appending what is decided to `out`.
   void Feed(const char* data, std::size_t size, std::string& out);
+  // The same without a copy: returns room for `size` bytes, which the caller
+  // fills and hands on with Commit (at most `size` of them).
+  char* Reserve(std::size_t size);
+  void Commit(std::size_t size, std::string& out);
   // Ends the text, appending what remains to `out`.
   void Finish(std::string& out);
 
@@ -41,7 +46,9 @@ class StreamConverter {
   void Convert(bool final, std::string& out);
 
   platform::CodePage codePage_;
-  std::string buffer_;           // carried bytes, then the chunk being converted
+  std::unique_ptr<char[]> buffer_;  // carried bytes, then the chunk being converted
+  std::size_t capacity_ = 0;
+  std::size_t length_ = 0;
   bool oddLeadRunBefore_ = false;  // the lead-byte run ending before buffer_ has odd length
   char byteBefore_ = '\n';       // the byte just before buffer_ ('\n' at the start)
   bool any_ = false;             // any byte seen at all
