@@ -1,0 +1,131 @@
+// Runs the engine on given paths, for the benchmarks: nbr_bench MODE ARGS
+//   convert IN OUT   streams IN through the converter into OUT in the
+//                    engine's chunks, without the flush and the renames
+//   update FILE...   UpdateFile on each file, no backup kept
+//   detect FILE...   NeedsUpdate on each file; prints how many need it
+//   walk FOLDER      the walk's listings and name tests alone, reading no
+//                    file; prints how many course files it met
+//   run FOLDER       UpdateFolder, no backup kept; prints the log's counts
+//   noop             does nothing (the start-up time of the program)
+// The same source builds natively and as a Windows console program, so a
+// run under Wine shows what the Windows build costs beyond its core.
+// Double-byte rule: code page 932 throughout, as on the course's systems.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/file_conversion.h"
+#include "engine/folder_walk.h"
+#include "engine/stream_converter.h"
+#include "platform/file_stream.h"
+#include "platform/files.h"
+#include "platform/io_error.h"
+#include "platform/path.h"
+
+namespace {
+
+constexpr std::size_t kChunk = std::size_t(1) << 20;  // as the engine reads
+
+void Convert(const std::string& from, const std::string& to, const platform::CodePage& codePage) {
+  using platform::IoOperation;
+  platform::InputFile in;
+  platform::ThrowIfFailed(in.Open(from), IoOperation::Open, from);
+  platform::OutputFile out;
+  platform::ThrowIfFailed(out.CreateOrTruncate(to), IoOperation::Create, to);
+  engine::StreamConverter converter(codePage);
+  std::vector<char> chunk(kChunk);
+  std::string converted;
+  converted.reserve(2 * kChunk);
+  for (;;) {
+    std::size_t got = 0;
+    platform::ThrowIfFailed(in.Read(chunk.data(), chunk.size(), got), IoOperation::Read, from);
+    if (got == 0) break;
+    converter.Feed(chunk.data(), got, converted);
+    if (converted.size() >= kChunk) {
+      platform::ThrowIfFailed(out.Write(converted.data(), converted.size()), IoOperation::Write, to);
+      converted.clear();
+    }
+  }
+  converter.Finish(converted);
+  platform::ThrowIfFailed(out.Write(converted.data(), converted.size()), IoOperation::Write, to);
+  platform::ThrowIfFailed(out.Close(), IoOperation::Write, to);
+}
+
+bool IsCourseName(const std::string& name) {
+  const std::size_t dot = name.find_last_of('.');
+  if (dot == std::string::npos) return false;
+  std::string extension = name.substr(dot);
+  for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return extension == ".js" || extension == ".htm";
+}
+
+// The walk of UpdateFolder without the file treatment: the same listing,
+// the same attribute filters, the same name test.
+long Walk(const std::string& folder) {
+  using namespace platform;
+  long found = 0;
+  const std::vector<FolderEntry> entries = ListFolder(folder, kAttrHidden | kAttrSystem);
+  for (const FolderEntry& entry : entries) {
+    if ((entry.attributes & kAttrDirectory) == 0 && IsCourseName(entry.name)) ++found;
+  }
+  for (const FolderEntry& entry : entries) {
+    if ((entry.attributes & kAttrDirectory) != 0 && (entry.attributes & kAttrReparsePoint) == 0) {
+      found += Walk(JoinPath(folder, entry.name));
+    }
+  }
+  return found;
+}
+
+class CountingSink : public engine::ProgressSink {
+ public:
+  void FileLogged(const engine::LoggedFile& file) override {
+    ++(file.outcome == engine::Outcome::Converted ? converted : failed);
+  }
+  long converted = 0;
+  long failed = 0;
+};
+
+int Usage() {
+  std::fprintf(stderr, "usage: nbr_bench convert IN OUT | update FILE... | detect FILE... |"
+                       " walk FOLDER | run FOLDER | noop\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  const std::string mode = argv[1];
+  const std::vector<std::string> args(argv + 2, argv + argc);
+  const platform::CodePage codePage = platform::CodePage::ShiftJis();
+  try {
+    if (mode == "convert" && args.size() == 2) {
+      Convert(args[0], args[1], codePage);
+    } else if (mode == "update" && !args.empty()) {
+      for (const std::string& file : args) {
+        if (!engine::UpdateFile(file, false, codePage)) {
+          std::fprintf(stderr, "nbr_bench: cannot convert %s\n", file.c_str());
+          return 1;
+        }
+      }
+    } else if (mode == "detect" && !args.empty()) {
+      long hits = 0;
+      for (const std::string& file : args) hits += engine::NeedsUpdate(file) ? 1 : 0;
+      std::printf("%ld\n", hits);
+    } else if (mode == "walk" && args.size() == 1) {
+      std::printf("%ld\n", Walk(args[0]));
+    } else if (mode == "run" && args.size() == 1) {
+      CountingSink sink;
+      std::int32_t count = 0;
+      engine::UpdateRun run{false, codePage, count, sink};
+      engine::UpdateFolder(args[0], 0, run);
+      std::printf("%ld converted, %ld failed\n", sink.converted, sink.failed);
+    } else if (mode != "noop") {
+      return Usage();
+    }
+  } catch (const platform::IoError& error) {
+    std::fprintf(stderr, "nbr_bench: %s: %s\n", error.path().c_str(), error.systemMessage().c_str());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,63 @@
+// Differential fuzzing of the streaming converter and the detection scanner
+// against the whole-buffer reference: the fuzzer picks the text, the code
+// page and the size of every chunk.
+//
+// Input layout (FuzzedDataProvider): from the end, the double-byte switch,
+// a count of chunk sizes and the sizes themselves (used in turn until the
+// text is consumed); the rest, from the front, is the text.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include "engine/stream_converter.h"
+#include "tests/support/reference_conversion.h"
+
+namespace {
+
+[[noreturn]] void Fail(const char* what, const std::string& text, std::size_t at) {
+  std::fprintf(stderr, "stream_fuzzer: %s (text of %zu bytes, at byte %zu)\n", what, text.size(), at);
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider provider(data, size);
+  const platform::CodePage codePage =
+      provider.ConsumeBool() ? platform::CodePage::ShiftJis() : platform::CodePage::SingleByte();
+  std::vector<std::size_t> chunks(provider.ConsumeIntegralInRange<std::size_t>(1, 16));
+  for (std::size_t& chunk : chunks) chunk = provider.ConsumeIntegralInRange<std::size_t>(1, 300);
+  const std::string text = provider.ConsumeRemainingBytesAsString();
+
+  const std::string expected = nbrtest::ReferenceConvert(text, codePage);
+  engine::StreamConverter converter(codePage);
+  engine::DetectionScanner scanner;
+  std::string out;
+  std::size_t fed = 0;
+  for (std::size_t i = 0; fed < text.size(); ++i) {
+    std::size_t chunk = chunks[i % chunks.size()];
+    if (chunk > text.size() - fed) chunk = text.size() - fed;
+    converter.Feed(text.data() + fed, chunk, out);
+    const bool found = scanner.Feed(text.data() + fed, chunk);
+    fed += chunk;
+
+    // The scanner answers for exactly what it has been fed.
+    if (found != nbrtest::ReferenceNeedsUpdate(text.substr(0, fed))) Fail("detection differs", text, fed);
+    // What is given out is final, and only a short tail is held back: each
+    // replacement shortens the text by one byte in at least 12, so the output
+    // covers all but the last (longest pattern) bytes of the input.
+    if (expected.compare(0, out.size(), out) != 0) Fail("output is no prefix of the reference", text, fed);
+    constexpr std::size_t kHeldAtMost = 26;
+    if (fed > kHeldAtMost && out.size() < (fed - kHeldAtMost) * 12 / 13) {
+      Fail("converter holds back too much", text, fed);
+    }
+  }
+  converter.Finish(out);
+  if (out != expected) Fail("conversion differs from the reference", text, text.size());
+  return 0;
+}

@@ -1,0 +1,89 @@
+#include "tests/fault/fault_support.h"
+
+#include <random>
+
+#include "platform/files.h"
+#include "platform/path.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/reference_conversion.h"
+
+namespace nbrtest {
+namespace {
+
+const char* const kPlain[] = {
+    "var parts = path.split(\"\\\\\");",
+    "if (s.indexOf(\"/\") >= 0) { n++; }",
+    "document.write(\"<td>\x83\x8c\x83\x62\x83\x5c\x83\x93</td>\");",  // Shift_JIS, 0x5C as second byte
+    "var dot = name.lastIndexOf(\".\");",
+    "return s.indexOf(\"\\\\n\") < 0 ? a : b;",
+    "",
+};
+const char* const kHits[] = {
+    "var at = url.indexOf(\"\\\\\");",
+    "var end = url.lastIndexOf(\"\\\\\") + 1;",
+    "top.location.href = \"skeleton\\\\target.htm\";",
+    "SetLessonItemCookie(name);",
+};
+
+void Collect(const std::string& root, const std::string& relative, Snapshot& snapshot) {
+  const std::string folder = relative.empty() ? root : platform::JoinPath(root, relative);
+  for (const platform::FolderEntry& entry : platform::ListFolder(folder, 0)) {
+    const std::string name = relative.empty() ? entry.name : platform::JoinPath(relative, entry.name);
+    if ((entry.attributes & platform::kAttrDirectory) && !(entry.attributes & platform::kAttrReparsePoint)) {
+      Collect(root, name, snapshot);
+    } else {
+      snapshot[name] = ReadBytes(platform::JoinPath(root, name));
+    }
+  }
+}
+
+}  // namespace
+
+std::string CourseText(std::size_t bytes, int hits, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string text;
+  const std::size_t every = hits > 0 ? bytes / static_cast<std::size_t>(hits) + 1 : 0;
+  std::size_t nextHit = every / 2;
+  int done = 0;
+  while (text.size() < bytes) {
+    if (done < hits && text.size() >= nextHit) {
+      text += kHits[done++ % 4];
+      nextHit += every;
+    } else {
+      text += kPlain[random() % 6];
+    }
+    text += random() % 3 == 0 ? "\r\n" : "\n";
+  }
+  return text;
+}
+
+std::vector<TreeFile> WriteCourseTree(const std::string& root, unsigned seed) {
+  std::mt19937 random(seed);
+  for (const char* folder : {"a", "a\\b", "c"}) platform::CreateFolder(platform::JoinPath(root, folder));
+  const char* const folders[] = {"", "a", "a\\b", "c"};
+  const char* const extensions[] = {".js", ".htm", ".JS", ".css", ".js", ".htm"};
+  std::vector<TreeFile> files;
+  for (int i = 0; i < 24; ++i) {
+    const std::string folder = folders[i % 4];
+    const std::string extension = extensions[i % 6];
+    const std::string name = (folder.empty() ? "" : folder + "\\") + "file" + std::to_string(i) + extension;
+    const bool course = extension != ".css";
+    const bool needsUpdate = course && i % 3 != 2;
+    const std::size_t size = i % 5 == 0 ? (1u << 20) + random() % (1u << 20) : 200 + random() % 20000;
+    TreeFile file{name, CourseText(size, needsUpdate ? 1 + i % 7 : 0, seed + i), "", course, needsUpdate};
+    file.converted = needsUpdate ? ReferenceConvert(file.original, platform::CodePage::ShiftJis()) : file.original;
+    WriteBytes(platform::JoinPath(root, name), file.original);
+    files.push_back(std::move(file));
+  }
+  return files;
+}
+
+Snapshot TakeSnapshot(const std::string& root) {
+  Snapshot snapshot;
+  Collect(root, "", snapshot);
+  return snapshot;
+}
+
+TestRun::TestRun(bool keepBackup) : run{keepBackup, platform::CodePage::ShiftJis(), count, sink} {}
+
+}  // namespace nbrtest

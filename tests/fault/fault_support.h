@@ -1,0 +1,54 @@
+// Helpers of the fault tests: generated course trees, snapshots of a whole
+// tree, and a progress sink that keeps what it is told.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/folder_walk.h"
+#include "engine/progress_log.h"
+
+namespace nbrtest {
+
+// One generated file: its path relative to the tree's root ("a\b\x.js"),
+// its bytes, and what a conversion makes of them.
+struct TreeFile {
+  std::string name;
+  std::string original;
+  std::string converted;  // equal to original when the file needs no update
+  bool course;            // a .js or .htm file
+  bool needsUpdate;
+};
+
+// Writes a course-like tree under `root` (which must exist): folders
+// "a", "a\b" and "c", course files that need the update and others that do
+// not (a few of them over 1 MiB, so that a conversion takes a while), and
+// files that are no course files. The same seed gives the same tree.
+std::vector<TreeFile> WriteCourseTree(const std::string& root, unsigned seed);
+
+// Every file below `root`, relative name to bytes.
+using Snapshot = std::map<std::string, std::string>;
+Snapshot TakeSnapshot(const std::string& root);
+
+// Returns JavaScript-like text of about `bytes` bytes: lines ending in LF
+// or CR LF, with `hits` lines holding rows of the replacement table (the
+// first of them a detection pattern), Shift_JIS text among them.
+std::string CourseText(std::size_t bytes, int hits, unsigned seed);
+
+class VectorSink : public engine::ProgressSink {
+ public:
+  void FileLogged(const engine::LoggedFile& file) override { files.push_back(file); }
+  std::vector<engine::LoggedFile> files;
+};
+
+// A run's parameters with its own count and sink.
+struct TestRun {
+  explicit TestRun(bool keepBackup);
+  std::int32_t count = 0;
+  VectorSink sink;
+  engine::UpdateRun run;
+};
+
+}  // namespace nbrtest
