@@ -8,15 +8,17 @@ namespace {
 
 typedef char Bytes16 __attribute__((vector_size(16)));
 
-Bytes16 Load(const char* p) {
-  Bytes16 v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-bool Any(Bytes16 v) {
+// Returns true when some position of the 16 from `p` holds `byte` twice
+// in a row. (Vectors stay local: passing them between functions would tie
+// the code to one vector ABI on 32-bit x86.)
+bool AnyPairIn16(const char* p, const Bytes16& wanted) {
+  Bytes16 first;
+  Bytes16 second;
+  std::memcpy(&first, p, sizeof first);
+  std::memcpy(&second, p + 1, sizeof second);
+  const Bytes16 pairs = (first == wanted) & (second == wanted);
   std::uint64_t halves[2];
-  std::memcpy(halves, &v, sizeof halves);
+  std::memcpy(halves, &pairs, sizeof halves);
   return (halves[0] | halves[1]) != 0;
 }
 
@@ -28,8 +30,7 @@ std::size_t FindPair(const char* data, std::size_t from, std::size_t end, std::s
   std::size_t at = from;
   // Blocks of 16 candidate positions, each needing the byte after it too.
   while (at + 16 <= end && at + 17 <= size) {
-    const Bytes16 pairs = (Load(data + at) == wanted) & (Load(data + at + 1) == wanted);
-    if (Any(pairs)) break;
+    if (AnyPairIn16(data + at, wanted)) break;
     at += 16;
   }
   for (; at < end; ++at) {
