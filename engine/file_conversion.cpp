@@ -98,6 +98,8 @@ void RecoverTemporary(const std::string& temporaryPath) {
 bool UpdateFile(const std::string& path, bool keepBackup, const platform::CodePage& codePage) {
   const std::string backup = BackupNameOf(path);
   const std::string temporary = TemporaryNameOf(path);
+  // A taken backup name makes the rename below fail: no need to convert.
+  if (platform::GetAttributes(backup) != platform::kNoSuchFile) return false;
   WriteConverted(path, temporary, codePage);
 
   if (!platform::MoveNoReplace(path, backup).ok()) {
