@@ -1,0 +1,169 @@
+// Faults that Windows makes: files that another handle holds open, and
+// paths longer than the ANSI functions accept (MAX_PATH). Windows only.
+#include <gtest/gtest.h>
+
+#include "engine/file_conversion.h"
+#include "engine/folder_walk.h"
+#include "install/install_folder.h"
+#include "platform/io_error.h"
+#include "platform/win32/windows_api.h"
+#include "tests/fault/fault_support.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/reference_conversion.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using namespace nbrtest;
+
+const platform::CodePage kShiftJis = platform::CodePage::ShiftJis();
+
+// A handle held on a file for the length of a test, with the given sharing.
+class HeldFile {
+ public:
+  HeldFile(const std::string& path, DWORD share)
+      : handle_(CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                            nullptr)) {}
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+  ~HeldFile() { Release(); }
+  bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+  void Release() {
+    if (held()) CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+class LockedFileTest : public TempFolderTest {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"a.js", "b.js", "c.htm"}) {
+      const std::string text = CourseText(3000, 2, name[0]);
+      WriteBytes(dir / name, text);
+      originals[name] = text;
+    }
+  }
+  std::map<std::string, std::string> originals;
+};
+
+TEST_F(LockedFileTest, FileSharedForReadingOnlyGivesTheFailureLineAndTheRunGoesOn) {
+  HeldFile held(dir / "b.js", FILE_SHARE_READ);
+  ASSERT_TRUE(held.held());
+  TestRun run(false);
+  engine::UpdateFolder(dir.path(), 0, run.run);
+  held.Release();
+
+  ASSERT_EQ(run.sink.files.size(), 3u);
+  for (const engine::LoggedFile& file : run.sink.files) {
+    const bool locked = file.path == dir / "b.js";
+    EXPECT_EQ(file.outcome, locked ? engine::Outcome::Failed : engine::Outcome::Converted) << file.path;
+  }
+  EXPECT_EQ(run.count, 2);
+  Snapshot expected;
+  for (const auto& [name, text] : originals) expected[name] = name == "b.js" ? text : ReferenceConvert(text, kShiftJis);
+  EXPECT_EQ(TakeSnapshot(dir.path()), expected);  // no temporary, no backup left
+}
+
+TEST_F(LockedFileTest, FileHeldWithoutSharingRaisesTheIoErrorAndNothingIsLost) {
+  HeldFile held(dir / "b.js", 0);
+  ASSERT_TRUE(held.held());
+  TestRun run(false);
+  try {
+    engine::UpdateFolder(dir.path(), 0, run.run);
+    ADD_FAILURE() << "no I/O error";
+  } catch (const platform::IoError& error) {
+    EXPECT_EQ(error.path(), dir / "b.js");
+    EXPECT_EQ(error.code(), platform::OsErrorCode(ERROR_SHARING_VIOLATION));
+  }
+  held.Release();
+  const Snapshot after = TakeSnapshot(dir.path());
+  EXPECT_EQ(after.size(), originals.size());
+  for (const auto& [name, text] : originals) {
+    ASSERT_TRUE(after.count(name)) << name;
+    EXPECT_TRUE(after.at(name) == text || after.at(name) == ReferenceConvert(text, kShiftJis)) << name;
+  }
+  EXPECT_EQ(after.at("b.js"), originals["b.js"]);
+}
+
+TEST_F(TempFolderTest, VersionMarkerHeldWithoutSharingRaisesTheIoErrorAndStaysAsItWas) {
+  WriteBytes(dir / "ver.txt", "1.0.1\r\n");
+  HeldFile held(dir / "ver.txt", 0);
+  ASSERT_TRUE(held.held());
+  EXPECT_THROW(install::IsOldVersion(dir.path()), platform::IoError);
+  EXPECT_THROW(install::WriteNewVersion(dir.path()), platform::IoError);
+  held.Release();
+  EXPECT_EQ(ReadBytes(dir / "ver.txt"), "1.0.1\r\n");
+}
+
+// Files and folders made with the wide functions and the "\\?\" prefix,
+// which accept paths that the program's ANSI calls refuse. Removed again
+// the same way, since the test folder's own cleanup cannot reach them.
+class LongPathTest : public TempFolderTest {
+ protected:
+  static std::wstring Wide(const std::string& ascii) { return L"\\\\?\\" + std::wstring(ascii.begin(), ascii.end()); }
+  void MakeFolder(const std::string& path) {
+    ASSERT_TRUE(CreateDirectoryW(Wide(path).c_str(), nullptr)) << GetLastError();
+    made.push_back({path, true});
+  }
+  void MakeFile(const std::string& path, const std::string& bytes) {
+    const HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                    nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    ASSERT_EQ(written, bytes.size());
+    made.push_back({path, false});
+  }
+  static std::string ReadWide(const std::string& path) {
+    const HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "(missing)";
+    std::string bytes(1 << 16, '\0');
+    DWORD got = 0;
+    ReadFile(file, bytes.data(), DWORD(bytes.size()), &got, nullptr);
+    CloseHandle(file);
+    return bytes.substr(0, got);
+  }
+  void TearDown() override {
+    for (auto it = made.rbegin(); it != made.rend(); ++it) {
+      if (it->second) {
+        RemoveDirectoryW(Wide(it->first).c_str());
+      } else {
+        DeleteFileW(Wide(it->first).c_str());
+      }
+    }
+  }
+  std::vector<std::pair<std::string, bool>> made;
+};
+
+TEST_F(LongPathTest, FolderPastThePathLimitIsPassedOver) {
+  const std::string text = "x = s.indexOf(\"\\\\\");\n";
+  WriteBytes(dir / "top.js", text);
+  const std::string deep = dir / std::string(262 - dir.path().size(), 'g');  // "\*.*" makes it too long
+  MakeFolder(deep);
+  MakeFile(deep + "\\in.js", text);
+  TestRun run(false);
+  engine::UpdateFolder(dir.path(), 0, run.run);
+  ASSERT_EQ(run.sink.files.size(), 1u);
+  EXPECT_EQ(run.sink.files[0].path, dir / "top.js");
+  EXPECT_EQ(ReadWide(deep + "\\in.js"), text);
+}
+
+TEST_F(LongPathTest, FileNamePastThePathLimitRaisesTheIoErrorAndStaysAsItWas) {
+  const std::string text = "x = s.indexOf(\"\\\\\");\n";
+  const std::string folder = dir / std::string(250 - dir.path().size(), 'f');  // still listable
+  MakeFolder(folder);
+  const std::string file = folder + "\\" + std::string(20, 'x') + ".js";
+  MakeFile(file, text);
+  TestRun run(false);
+  EXPECT_THROW(engine::UpdateFolder(dir.path(), 0, run.run), platform::IoError);
+  EXPECT_TRUE(run.sink.files.empty());
+  EXPECT_EQ(ReadWide(file), text);
+  EXPECT_EQ(ReadWide(file + ".nbrtmp"), "(missing)");
+}
+
+}  // namespace

@@ -1,0 +1,256 @@
+#!/usr/bin/env bash
+# make bench: times the engine against peer tools on generated data and
+# prints a table of ratios, then one summary line.
+#
+# Every case runs its commands side by side: several rounds, the order
+# rotated each round, each run after an untimed preparation and a sync;
+# the table gives the median and the fastest run, and the peak resident
+# memory of the command (of its largest process, for a pipeline). Slow
+# peers (sed, perl, sd) run in the first rounds only.
+#
+# Settings (environment): NBR_BENCH_ROUNDS (5), NBR_BENCH_SLOW_ROUNDS (3),
+# NBR_BENCH_MIB (size of the big files, 1024), NBR_BENCH_FILES (100000) and
+# NBR_BENCH_FOLDERS (5000) for the tree. Data lives under build/bench/data
+# and is removed at the end; the table stays in build/bench/table.md.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. tools/windows-tree.sh
+
+rounds=${NBR_BENCH_ROUNDS:-5}
+slowRounds=${NBR_BENCH_SLOW_ROUNDS:-3}
+mib=${NBR_BENCH_MIB:-1024}
+treeFiles=${NBR_BENCH_FILES:-100000}
+treeFolders=${NBR_BENCH_FOLDERS:-5000}
+
+tools/build.sh native >/dev/null
+bin=$PWD/build/native/bench
+export D=$PWD/build/bench/data DRV=$bin/nbr_bench NOFLUSH=$bin/libnbr_noflush.so
+export P1='indexOf("\\")' P2='lastIndexOf("\\")'
+timer=$bin/nbr_bench_time
+gen=$bin/nbr_bench_gen
+results=$PWD/build/bench/results.txt
+table=$PWD/build/bench/table.md
+rm -rf build/bench
+mkdir -p "$D"
+trap 'rm -rf "$D"; command -v wineserver >/dev/null && [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null; true' EXIT
+
+need=$((mib * 5 + 2048))
+avail=$(df -Pm "$D" | awk 'NR == 2 { print $4 }')
+if [ "$avail" -lt "$need" ]; then
+  echo "bench: needs $need MiB free under build/, has $avail MiB (set NBR_BENCH_MIB lower)" >&2
+  exit 1
+fi
+
+# The four rows of the replacement table and LF to CR LF, for the peers.
+cat >"$D/rows.sed" <<'SED'
+s/indexOf("\\\\")/indexOf("\/")/g
+s/lastIndexOf("\\\\")/lastIndexOf("\/")/g
+s/"skeleton\\\\target\.htm"/"skeleton\/target.htm"/g
+s/SetLessonItemCookie(name);/SetLessonItemCookie(name.replace(\/\\\\\/,"\/"));/g
+s/$/\r/
+SED
+cat >"$D/rows.pl" <<'PERL'
+s/indexOf\("\\\\"\)/indexOf("\/")/g;
+s/lastIndexOf\("\\\\"\)/lastIndexOf("\/")/g;
+s/"skeleton\\\\target\.htm"/"skeleton\/target.htm"/g;
+s/SetLessonItemCookie\(name\);/SetLessonItemCookie(name.replace(\/\\\\\/,"\/"));/g;
+s/\n/\r\n/;
+PERL
+sdRows='sd -s "$P1" '\''indexOf("/")'\'' | sd -s "$P2" '\''lastIndexOf("/")'\'' | sd -s '\''"skeleton\\target.htm"'\'' '\''"skeleton/target.htm"'\'' | sd -s '\''SetLessonItemCookie(name);'\'' '\''SetLessonItemCookie(name.replace(/\\/,"/"));'\'' | sd '\''\n'\'' '\''\r\n'\'''
+
+# bench_case CASE PREPARE SPEC...: times each SPEC (LABEL=COMMAND) in every
+# round; a LABEL beginning with "~" is a slow peer.
+bench_case() {
+  local name=$1 prepare=$2
+  shift 2
+  local specs=("$@") n=$# r k i label cmd wall kib status
+  printf 'bench: %-12s' "$name" >&2
+  for ((r = 0; r < rounds; r++)); do
+    for ((k = 0; k < n; k++)); do
+      i=$(((k + r) % n))
+      label=${specs[i]%%=*}
+      cmd=${specs[i]#*=}
+      if [[ $label == "~"* ]]; then
+        ((r < slowRounds)) || continue
+        label=${label#\~}
+      fi
+      bash -c "$prepare"
+      sync
+      read -r wall kib status < <("$timer" "$cmd")
+      if [ "$status" != 0 ]; then
+        echo >&2
+        echo "bench: '$cmd' ended with status $status" >&2
+        exit 1
+      fi
+      echo "$name|$label|$wall|$kib" >>"$results"
+    done
+    printf '.' >&2
+  done
+  echo >&2
+}
+
+# med|min|kib CASE LABEL: the median or fastest wall time, or the peak KiB.
+med() { grep -F "$1|$2|" "$results" | cut -d'|' -f3 | sort -g |
+  awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
+min() { grep -F "$1|$2|" "$results" | cut -d'|' -f3 | sort -g | head -n 1; }
+kib() { grep -F "$1|$2|" "$results" | cut -d'|' -f4 | sort -n | tail -n 1; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+mibOf() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+
+# row CASE TITLE LABEL REFLABEL: one line of the table.
+row() {
+  local m
+  m=$(med "$1" "$3")
+  printf '| %s | %s | %.3f | %.3f | %s x %s | %s |\n' "$2" "$3" "$m" "$(min "$1" "$3")" \
+    "$(ratio "$m" "$(med "$1" "$4")")" "$4" "$(mibOf "$(kib "$1" "$3")")" >>"$table"
+}
+goal() { printf -- '- %s: %s\n' "$1" "$2" >>"$table.goals"; }
+check() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a <= b) }' && echo met || echo missed; }
+
+echo "bench: generating data (${mib} MiB files, a tree of $treeFiles files)" >&2
+bytes=$((mib << 20))
+"$gen" lines "$D/lines.js" "$bytes" 400
+"$gen" lines "$D/check.js" $((16 << 20)) 400
+"$gen" oneline "$D/oneline.js" "$bytes" 400
+"$gen" oneline "$D/oneline-small.js" $((1 << 20)) 400
+"$gen" nohit "$D/nohit.js" "$bytes"
+
+# Our output is the peers' output (16 MiB sample).
+"$DRV" convert "$D/check.js" "$D/check.nbr"
+sed -f "$D/rows.sed" "$D/check.js" >"$D/check.sed"
+perl -p "$D/rows.pl" "$D/check.js" >"$D/check.perl"
+bash -c "$sdRows" <"$D/check.js" >"$D/check.sd"
+for peer in sed perl sd; do
+  cmp -s "$D/check.nbr" "$D/check.$peer" || { echo "bench: $peer converts differently" >&2; exit 1; }
+done
+
+echo "| case | command | median s | min s | ratio | peak MiB |" >"$table"
+echo "|---|---|---|---|---|---|" >>"$table"
+: >"$table.goals"
+
+convert_case() {  # convert_case CASE FILE TITLE
+  local c=$1 f=$2
+  bench_case "$c" "rm -f \"\$D/out\" \"\$D/work_v1_0_0.js\"; ln -f \"$f\" \"\$D/work.js\"" \
+    "nbr update=\$DRV update \"\$D/work.js\"" \
+    "nbr update, no flush=LD_PRELOAD=\$NOFLUSH \$DRV update \"\$D/work.js\"" \
+    "nbr convert=\$DRV convert \"$f\" \"\$D/out\"" \
+    "cat=cat \"$f\" > \"\$D/out\"" \
+    "cp=cp --reflink=never \"$f\" \"\$D/out\"" \
+    "dd, flushed=dd if=\"$f\" of=\"\$D/out\" bs=1M conv=fsync status=none" \
+    "~sed=sed -f \"\$D/rows.sed\" \"$f\" > \"\$D/out\"" \
+    "~perl=perl -p \"\$D/rows.pl\" \"$f\" > \"\$D/out\"" \
+    "~sd=$sdRows < \"$f\" > \"\$D/out\""
+  for l in "nbr update" "nbr update, no flush" "nbr convert" cp "dd, flushed" sed perl sd; do
+    row "$c" "$3" "$l" cat
+  done
+}
+convert_case convert "$D/lines.js" "convert one file, ${mib} MiB lines"
+convert_case oneline "$D/oneline.js" "convert, no line breaks, ${mib} MiB"
+rm -f "$D/lines.js" "$D/out" "$D/work.js"
+
+bench_case detect ":" \
+  "nbr detect=\$DRV detect \"\$D/nohit.js\" > \"\$D/count\"" \
+  "cat=cat \"\$D/nohit.js\" > /dev/null" \
+  "grep=grep -c -F -e \"\$P1\" -e \"\$P2\" \"\$D/nohit.js\" > \"\$D/count\"; test \$? -le 1" \
+  "rg=rg -c -F -e \"\$P1\" -e \"\$P2\" \"\$D/nohit.js\" > \"\$D/count\"; test \$? -le 1"
+for l in "nbr detect" grep rg; do row detect "detect, no hit, ${mib} MiB" "$l" cat; done
+rm -f "$D/nohit.js"
+
+bench_case memory "rm -f \"\$D/work_v1_0_0.js\" \"\$D/small_v1_0_0.js\"; ln -f \"\$D/oneline.js\" \"\$D/work.js\"; ln -f \"\$D/oneline-small.js\" \"\$D/small.js\"" \
+  "nbr update, 1 MiB line=\$DRV update \"\$D/small.js\"" \
+  "nbr update, ${mib} MiB line=\$DRV update \"\$D/work.js\""
+row memory "memory, one line" "nbr update, ${mib} MiB line" "nbr update, 1 MiB line"
+rm -f "$D/oneline.js" "$D/work.js"
+
+echo "bench: generating the tree" >&2
+"$gen" tree "$D/tree" "$treeFiles" "$treeFolders" 1
+"$gen" files "$D/small" 2000 8192
+hits="--include=*.js --include=*.htm -e \"\$P1\" -e \"\$P2\""
+bench_case walk ":" \
+  "nbr walk=\$DRV walk \"\$D/tree\" > \"\$D/list\"" \
+  "find=find \"\$D/tree\" -type f \\( -iname '*.js' -o -iname '*.htm' \\) > \"\$D/list\"" \
+  "grep -rlF=grep -rlF $hits \"\$D/tree\" > \"\$D/list\"; test \$? -le 1"
+for l in "nbr walk" "grep -rlF"; do row walk "walk ${treeFiles} files" "$l" find; done
+
+bench_case tree "rm -rf \"\$D/work\"; cp -al \"\$D/tree\" \"\$D/work\"" \
+  "nbr run=\$DRV run \"\$D/work\" > \"\$D/log\"" \
+  "nbr run, no flush=LD_PRELOAD=\$NOFLUSH \$DRV run \"\$D/work\" > \"\$D/log\"" \
+  "grep -rlF + sed -i=grep -rlF $hits \"\$D/work\" | xargs -r sed -i -f \"\$D/rows.sed\""
+for l in "nbr run" "nbr run, no flush"; do row tree "update the tree" "$l" "grep -rlF + sed -i"; done
+grep -q '^1000 converted, 0 failed' "$D/log" || [ "$treeFiles" != 100000 ] || {
+  echo "bench: the tree run logged: $(cat "$D/log")" >&2; exit 1; }
+rm -rf "$D/tree" "$D/work"
+
+bench_case durability "rm -rf \"\$D/work\"; cp -al \"\$D/small\" \"\$D/work\"" \
+  "nbr run=\$DRV run \"\$D/work\" > \"\$D/log\"" \
+  "nbr run, no flush=LD_PRELOAD=\$NOFLUSH \$DRV run \"\$D/work\" > \"\$D/log\""
+row durability "2000 files of 8 KiB" "nbr run" "nbr run, no flush"
+rm -rf "$D/small" "$D/work"
+
+# The Windows build of the same driver under Wine, against the native one:
+# the window has no command line, so the console driver stands in for it.
+wineNote=""
+tree=$(windows_test_tree)
+if tools/build.sh "$tree" >/dev/null 2>&1 && [ -f "build/$tree/bench/nbr_bench.exe" ]; then
+  export WINEPREFIX=$PWD/build/$tree/wineprefix
+  . tools/wine-env.sh
+  wine_prepare_prefix
+  export WINE WDRV
+  WINE=$(wine_loader_for "build/$tree/bench/nbr_bench.exe")
+  WDRV=$PWD/build/$tree/bench/nbr_bench.exe
+  wineserver -p
+  "$gen" lines "$D/lines.js" "$bytes" 400
+  winLines="Z:$(echo "$D/lines.js" | tr / '\\')"
+  winOut="Z:$(echo "$D/out" | tr / '\\')"
+  bench_case wine "rm -f \"\$D/out\"" \
+    "nbr convert=\$DRV convert \"\$D/lines.js\" \"\$D/out\"" \
+    "nbr convert, Windows build under Wine=\"\$WINE\" \"\$WDRV\" convert '$winLines' '$winOut'" \
+    "Wine start-up alone=\"\$WINE\" \"\$WDRV\" noop"
+  for l in "nbr convert, Windows build under Wine" "Wine start-up alone"; do
+    row wine "convert one file, ${mib} MiB, Windows build ($tree)" "$l" "nbr convert"
+  done
+  wineserver -k || true
+  rm -f "$D/lines.js" "$D/out"
+  wineCost=$(awk -v w="$(med wine "nbr convert, Windows build under Wine")" -v n="$(med wine "nbr convert")" \
+    -v s="$(med wine "Wine start-up alone")" 'BEGIN { printf "%.2f s over native, Wine start-up %.2f s", w - n, s }')
+  wineNote="Windows build ($tree, under Wine): $wineCost"
+else
+  wineNote="Windows build: not run (no Windows tree or no Wine)"
+fi
+
+# Goals.
+convNbr=$(med convert "nbr update, no flush")
+convCat=$(med convert cat)
+goal "convert at most 1.5 x cat (UpdateFile without the flush)" "$(ratio "$convNbr" "$convCat") x, $(check "$(ratio "$convNbr" "$convCat")" 1.5)"
+goal "convert with the flush, against cat" "$(ratio "$(med convert "nbr update")" "$convCat") x"
+goal "convert at least 3 x faster than sed" "$(ratio "$(med convert sed)" "$convNbr") x, $(check 3 "$(ratio "$(med convert sed)" "$convNbr")")"
+oneNbr=$(med oneline "nbr update, no flush")
+goal "no line breaks: at most 1.5 x cat" "$(ratio "$oneNbr" "$(med oneline cat)") x, $(check "$(ratio "$oneNbr" "$(med oneline cat)")" 1.5)"
+goal "no line breaks: at least 3 x faster than sed" "$(ratio "$(med oneline sed)" "$oneNbr") x, $(check 3 "$(ratio "$(med oneline sed)" "$oneNbr")")"
+peerPeak=$(for l in sed perl sd; do kib oneline "$l"; done | sort -n | head -n 1)
+goal "no line breaks: peak memory below the peers'" "$(mibOf "$(kib oneline "nbr update")") MiB against $(mibOf "$peerPeak") MiB at least, $(check "$(kib oneline "nbr update")" "$peerPeak")"
+detNbr=$(med detect "nbr detect")
+detCat=$(med detect cat)
+goal "detect at most 1.2 x cat" "$(ratio "$detNbr" "$detCat") x, $(check "$(ratio "$detNbr" "$detCat")" 1.2)"
+goal "detect below rg -F" "$(ratio "$detNbr" "$(med detect rg)") x rg, $(check "$detNbr" "$(med detect rg)")"
+walkNbr=$(med walk "nbr walk")
+walkFind=$(med walk find)
+goal "walk at most 1.3 x find" "$(ratio "$walkNbr" "$walkFind") x, $(check "$(ratio "$walkNbr" "$walkFind")" 1.3)"
+goal "whole update below grep -rlF + sed -i" "$(ratio "$(med tree "nbr run")" "$(med tree "grep -rlF + sed -i")") x, $(check "$(med tree "nbr run")" "$(med tree "grep -rlF + sed -i")")"
+peak=$(for c in convert oneline detect memory; do grep -F "$c|nbr " "$results" | cut -d'|' -f4; done | sort -n | tail -n 1)
+smallPeak=$(kib memory "nbr update, 1 MiB line")
+bigPeak=$(kib memory "nbr update, ${mib} MiB line")
+goal "peak memory at most 16 MiB" "$(mibOf "$peak") MiB, $(check "$peak" 16384)"
+goal "1 GiB line at most 1 MiB above the 1 MiB line" "$(mibOf $((bigPeak - smallPeak))) MiB above, $(check $((bigPeak - smallPeak)) 1024)"
+flushCost=$(awk -v a="$(med durability "nbr run")" -v b="$(med durability "nbr run, no flush")" 'BEGIN { printf "%.2f", (a - b) / 2000 * 1000 }')
+goal "the flush before the rename" "$flushCost ms per file of 8 KiB"
+goal "$wineNote" "(see the last rows)"
+
+echo
+cat "$table"
+echo
+cat "$table.goals"
+echo
+printf 'bench: convert %.1fx cat, detect %.1fx cat, walk %.1fx find, peak %.0f MiB\n' \
+  "$(ratio "$convNbr" "$convCat")" "$(ratio "$detNbr" "$detCat")" "$(ratio "$walkNbr" "$walkFind")" \
+  "$(awk -v k="$peak" 'BEGIN { print k / 1024 }')" | tee "$table.summary"
