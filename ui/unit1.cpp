@@ -1,0 +1,78 @@
+#include "ui/unit1.h"
+
+#include "engine/folder_walk.h"
+#include "install/install_folder.h"
+#include "platform/code_page.h"
+#include "platform/path.h"
+#include "ui/form1_layout.h"
+#include "ui/messages.h"
+#include "vcl/ansi.h"
+#include "vcl/application.h"
+
+namespace ui {
+
+TForm1* Form1 = nullptr;
+
+TForm1::TForm1()
+    : vcl::TForm(layout::kForm1),
+      Button1(*this, layout::kButton1),
+      QuitBtn(*this, layout::kQuitBtn),
+      OpenDialog1(layout::kOpenDialog1),
+      Label1(*this, layout::kLabel1),
+      Label2(*this, layout::kLabel2),
+      Memo1(*this, layout::kMemo1),
+      Update(*this, layout::kUpdate),
+      Label3(*this, layout::kLabel3),
+      Label4(*this, layout::kLabel4),
+      Label5(*this, layout::kLabel5),
+      Label6(*this, layout::kLabel6),
+      Label7(*this, layout::kLabel7),
+      Label8(*this, layout::kLabel8),
+      CancelBtn(*this, layout::kCancelBtn),
+      backup(*this, layout::kBackup) {
+  Button1.OnClick = [this] { Button1Click(); };
+  Update.OnClick = [this] { UpdateClick(); };
+  QuitBtn.OnClick = [this] { QuitBtnClick(); };
+  CancelBtn.OnClick = [this] { QuitBtnClick(); };
+  ApplyTabOrder();
+}
+
+void TForm1::UpdateClick() {
+  ConvertedCount = 0;
+  Memo1.Clear();
+  const std::string folder = InstallFolder();
+  UpdateFolder(folder, 0);
+  WriteNewVersion(folder);
+  vcl::Application.MessageBox(messages::kEndedText, messages::kEndedCaption);
+  QuitBtn.SetEnabled(true);
+}
+
+void TForm1::Button1Click() {
+  if (OpenDialog1.Execute(Handle())) Label1.SetCaption(OpenDialog1.FileName());
+  const std::string folder = InstallFolder();
+  if (CheckInstallFolder(folder)) {
+    if (!IsOldVersion(folder)) vcl::Application.MessageBox(messages::kUpdatedText, messages::kUpdatedCaption);
+  } else {
+    vcl::Application.MessageBox(messages::kMissingFilesText, messages::kMissingFilesCaption);
+  }
+  Update.SetEnabled(true);
+}
+
+void TForm1::QuitBtnClick() { Close(); }
+
+void TForm1::UpdateFolder(const std::string& folder, int depth) {
+  engine::UpdateRun run{backup.Checked(), platform::CodePage::Ansi(), ConvertedCount, Memo1};
+  engine::UpdateFolder(folder, depth, run);
+}
+
+bool TForm1::CheckInstallFolder(const std::string& folder) { return install::CheckInstallFolder(folder); }
+
+bool TForm1::IsOldVersion(const std::string& folder) { return install::IsOldVersion(folder); }
+
+void TForm1::WriteNewVersion(const std::string& folder) { install::WriteNewVersion(folder); }
+
+std::string TForm1::InstallFolder() const {
+  return platform::InstallFolderOf(vcl::WideToAnsi(Label1.Caption()), platform::CodePage::Ansi());
+}
+
+}  // namespace ui

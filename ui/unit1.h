@@ -1,0 +1,72 @@
+// Unit1: the updater's window TForm1 and its one object Form1.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ui/progress_memo.h"
+#include "vcl/button.h"
+#include "vcl/check_box.h"
+#include "vcl/form.h"
+#include "vcl/label.h"
+#include "vcl/open_dialog.h"
+
+namespace ui {
+
+class TForm1 : public vcl::TForm {
+ public:
+  // Creates the window and its controls from the form description
+  // (ui/form1_layout.h), hidden. Throws std::runtime_error when the system
+  // cannot create them.
+  TForm1();
+
+  // The controls, in the order in which they are created.
+  vcl::TButton Button1;
+  vcl::TButton QuitBtn;
+  vcl::TOpenDialog OpenDialog1;
+  vcl::TLabel Label1;
+  vcl::TLabel Label2;
+  ProgressMemo Memo1;
+  vcl::TButton Update;
+  vcl::TLabel Label3;
+  vcl::TLabel Label4;
+  vcl::TLabel Label5;
+  vcl::TLabel Label6;
+  vcl::TLabel Label7;
+  vcl::TLabel Label8;
+  vcl::TButton CancelBtn;
+  vcl::TCheckBox backup;
+  // The number of files converted so far in the current update run.
+  std::int32_t ConvertedCount = 0;
+
+  // Update: empties Memo1, updates the install folder's tree (Memo1 shows
+  // each converted or failed file as it goes), writes the new version
+  // marker, says that the update has ended and enables QuitBtn.
+  // platform::IoError ends it where it is raised: the lines logged so far
+  // stay, ver.txt is not written, QuitBtn keeps its state.
+  void UpdateClick();
+  // Button1: lets the user pick default.htm (Label1 shows the choice; a
+  // cancel keeps it), warns when the install folder lacks a marker file or
+  // seems updated already, and enables Update in any case.
+  // platform::IoError from reading ver.txt ends it before Update is enabled.
+  void Button1Click();
+  // QuitBtn and CancelBtn: closes the window, which ends the program.
+  void QuitBtnClick();
+
+  // Updates the course files in `folder` and below; see engine::UpdateFolder.
+  // The backup switch is the state of `backup` now.
+  void UpdateFolder(const std::string& folder, int depth);
+  // See install::CheckInstallFolder, IsOldVersion, WriteNewVersion.
+  bool CheckInstallFolder(const std::string& folder);
+  bool IsOldVersion(const std::string& folder);
+  void WriteNewVersion(const std::string& folder);
+
+ private:
+  // Returns the install folder of the path that Label1 shows, in ANSI bytes.
+  std::string InstallFolder() const;
+};
+
+// The application's main window, once created.
+extern TForm1* Form1;
+
+}  // namespace ui

@@ -1,0 +1,92 @@
+// The application object: the program's title, its forms, the message loop,
+// message boxes, and the event boundary, where an exception that no handler
+// caught is shown in the standard error box.
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vcl/dialogs.h"
+#include "vcl/form.h"
+
+// <windows.h> maps MessageBox to MessageBoxW; here it is the application's
+// own member.
+#ifdef MessageBox
+#undef MessageBox
+#endif
+
+namespace vcl {
+
+class TApplication {
+ public:
+  // Prepares the common controls. Call once, before any form exists.
+  void Initialize();
+
+  // The title of the program's error boxes.
+  void SetTitle(const std::wstring& title) { title_ = title; }
+  const std::wstring& Title() const { return title_; }
+
+  // Creates a form of type `Form`, owned by the application; the first one
+  // created is the main form. Returns it.
+  template <typename Form>
+  Form* CreateForm() {
+    auto form = std::make_unique<Form>();
+    Form* created = form.get();
+    if (mainForm_ == nullptr) mainForm_ = created;
+    forms_.push_back(std::move(form));
+    return created;
+  }
+  // The main form, or nullptr before CreateForm.
+  TForm* MainForm() const { return mainForm_; }
+
+  // Shows the main form and runs the message loop (Tab and Shift+Tab move
+  // the focus) until the main form's window is destroyed. Then destroys the
+  // forms. Returns the program's exit code.
+  int Run();
+
+  // Shows `text` under `caption` with an OK button and no icon, over the
+  // main form.
+  void MessageBox(const std::wstring& text, const std::wstring& caption);
+
+  // Shows the standard error box for `error`: its message (see
+  // SetErrorDescriber), titled with the application's title, with the error
+  // icon and an OK button.
+  void ShowException(const std::exception& error) noexcept;
+
+  // Runs an event handler. An exception that escapes it ends it there and is
+  // shown by ShowException; nothing propagates, so window procedures may
+  // call this directly.
+  void RunEvent(const std::function<void()>& handler) noexcept;
+
+  // Sets how an exception becomes the error box's text; the default is its
+  // what() read as UTF-8.
+  void SetErrorDescriber(std::function<std::wstring(const std::exception&)> describer) {
+    describer_ = std::move(describer);
+  }
+
+  // The boxes and dialogs shown; the system's own unless replaced. The
+  // object is not owned and must outlive its use; nullptr restores the
+  // system's.
+  Dialogs& CurrentDialogs() { return dialogs_ != nullptr ? *dialogs_ : systemDialogs_; }
+  void SetDialogs(Dialogs* dialogs) { dialogs_ = dialogs; }
+
+  // Called by a form whose window is being destroyed: the main form's end
+  // ends the message loop.
+  void FormDestroyed(const TForm& form);
+
+ private:
+  std::wstring title_;
+  std::vector<std::unique_ptr<TForm>> forms_;
+  TForm* mainForm_ = nullptr;
+  SystemDialogs systemDialogs_;
+  Dialogs* dialogs_ = nullptr;
+  std::function<std::wstring(const std::exception&)> describer_;
+};
+
+// The program's one application object.
+extern TApplication Application;
+
+}  // namespace vcl

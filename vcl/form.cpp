@@ -1,0 +1,142 @@
+#include "vcl/form.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "vcl/application.h"
+
+namespace vcl {
+namespace {
+
+constexpr DWORD kFormStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD kFormExtendedStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+
+void RegisterFormClass(const wchar_t* className, WNDPROC procedure) {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW existing = {};
+  existing.cbSize = sizeof existing;
+  if (GetClassInfoExW(instance, className, &existing)) return;
+  WNDCLASSEXW windowClass = {};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = procedure;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = LoadIconW(instance, L"MAINICON");
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  windowClass.lpszClassName = className;
+  if (RegisterClassExW(&windowClass) == 0) {
+    throw std::runtime_error("cannot register a window class (error " + std::to_string(GetLastError()) +
+                             ")");
+  }
+}
+
+}  // namespace
+
+TForm::TForm(const FormSettings& settings) : font_(CreateFontFrom(settings.font)) {
+  RegisterFormClass(settings.className, &TForm::WindowProc);
+  RECT frame = {0, 0, settings.clientWidth, settings.clientHeight};
+  AdjustWindowRectEx(&frame, kFormStyle, FALSE, kFormExtendedStyle);
+  HWND window = CreateWindowExW(kFormExtendedStyle, settings.className, settings.caption, kFormStyle,
+                                settings.left, settings.top, frame.right - frame.left,
+                                frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleW(nullptr),
+                                this);
+  // WM_NCCREATE has put the window into window_ already.
+  if (window == nullptr) {
+    throw std::runtime_error("cannot create the window (error " + std::to_string(GetLastError()) + ")");
+  }
+}
+
+TForm::~TForm() {
+  if (window_.valid()) {
+    SetWindowLongPtrW(window_.get(), GWLP_USERDATA, 0);
+    window_.Reset();
+  }
+}
+
+void TForm::Show() {
+  ShowWindow(window_.get(), SW_SHOW);
+  for (TControl* control : controls_) {
+    if (control->TabOrder() == 0 && control->Enabled()) SetFocus(control->Handle());
+  }
+  UpdateWindow(window_.get());
+}
+
+void TForm::Close() {
+  if (window_.valid()) SendMessageW(window_.get(), WM_CLOSE, 0, 0);
+}
+
+void TForm::AddControl(TControl& control) { controls_.push_back(&control); }
+
+void TForm::ApplyTabOrder() {
+  std::vector<TControl*> focusable;
+  for (TControl* control : controls_) {
+    if (control->TabOrder() != kNoTabStop) focusable.push_back(control);
+  }
+  std::stable_sort(focusable.begin(), focusable.end(),
+                   [](const TControl* a, const TControl* b) { return a->TabOrder() < b->TabOrder(); });
+  // Each one goes to the bottom of the window order, so that they end up
+  // there in tab order, which GetNextDlgTabItem follows.
+  for (TControl* control : focusable) {
+    SetWindowPos(control->Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+}
+
+LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  HWND window = window_.get();
+  switch (message) {
+    case WM_COMMAND:
+      if (lParam != 0) {
+        auto* control = reinterpret_cast<TControl*>(
+            GetWindowLongPtrW(reinterpret_cast<HWND>(lParam), GWLP_USERDATA));
+        if (control != nullptr) control->Notify(HIWORD(wParam));
+        return 0;
+      }
+      break;
+    case WM_CTLCOLORSTATIC: {
+      auto* control =
+          reinterpret_cast<TControl*>(GetWindowLongPtrW(reinterpret_cast<HWND>(lParam), GWLP_USERDATA));
+      if (control != nullptr) {
+        if (HBRUSH brush = control->BackgroundFor(reinterpret_cast<HDC>(wParam))) {
+          return reinterpret_cast<LRESULT>(brush);
+        }
+      }
+      break;
+    }
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(window, focus)) lastFocus_ = focus;
+      } else if (lastFocus_ != nullptr && IsWindow(lastFocus_) && IsWindowEnabled(lastFocus_)) {
+        SetFocus(lastFocus_);
+        return 0;
+      }
+      break;
+    case WM_DESTROY:
+      Application.FormDestroyed(*this);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    auto* form = static_cast<TForm*>(create->lpCreateParams);
+    form->window_.Reset(window);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+  auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (form == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    form->window_.Release();
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+  return form->HandleMessage(message, wParam, lParam);
+}
+
+}  // namespace vcl

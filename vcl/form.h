@@ -1,0 +1,65 @@
+// A form: one top-level window with a dialog border, its controls and the
+// form's font, which every control uses unless it sets its own.
+#pragma once
+
+#include <vector>
+
+#include "vcl/control.h"
+#include "vcl/font.h"
+#include "vcl/handles.h"
+
+namespace vcl {
+
+struct FormSettings {
+  const wchar_t* className;  // the registered window class, e.g. L"TForm1"
+  const wchar_t* caption;
+  int left;                  // screen position of the window
+  int top;
+  int clientWidth;           // size of the client area in pixels
+  int clientHeight;
+  FontSettings font;
+};
+
+class TForm {
+ public:
+  // Registers the window class (once per name) and creates the window,
+  // hidden, with a fixed dialog border, no minimise or maximise box and the
+  // button-face background. Throws std::runtime_error when it cannot.
+  explicit TForm(const FormSettings& settings);
+  TForm(const TForm&) = delete;
+  TForm& operator=(const TForm&) = delete;
+  virtual ~TForm();
+
+  // The form's window; nullptr once it has been destroyed.
+  HWND Handle() const { return window_.get(); }
+  // The form's font, owned by the form.
+  HFONT Font() const { return font_.get(); }
+
+  // Shows the window and puts the focus on the first control of the tab
+  // order.
+  void Show();
+  // Closes the window (WM_CLOSE); the main form's closing ends the message
+  // loop.
+  void Close();
+
+  // Called by each control as it is created: adds it to the form's controls.
+  void AddControl(TControl& control);
+  // Puts the controls that take focus into the window order of their tab
+  // order, which Tab and Shift+Tab follow. Call once all controls exist.
+  void ApplyTabOrder();
+
+ protected:
+  // Handles one message of the form's window; the default handles commands
+  // and colours of the controls and the window's end.
+  virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+  UniqueWindow window_;  // released when the system destroys the window
+  UniqueFont font_;
+  std::vector<TControl*> controls_;  // not owned: members of the derived form
+  HWND lastFocus_ = nullptr;         // the control that had the focus when the form was deactivated
+};
+
+}  // namespace vcl
