@@ -27,8 +27,9 @@ void TMemo::Clear() { SetWindowTextW(Handle(), L""); }
 
 void TMemo::AddLine(const std::wstring& line) {
   HWND window = Handle();
+  // Each line ends with CR LF, so that an empty line counts as one.
   const LRESULT length = GetWindowTextLengthW(window);
-  const std::wstring text = length > 0 ? L"\r\n" + line : line;
+  const std::wstring text = line + L"\r\n";
   SendMessageW(window, EM_SETSEL, static_cast<WPARAM>(length), length);
   SendMessageW(window, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
   SendMessageW(window, EM_SCROLLCARET, 0, 0);
@@ -40,10 +41,10 @@ std::vector<std::wstring> TMemo::Lines() const {
   std::vector<std::wstring> lines;
   if (text.empty()) return lines;
   std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = text.find(L"\r\n", start);
-    lines.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
-    if (end == std::wstring::npos) break;
+  while (start < text.size()) {
+    std::size_t end = text.find(L"\r\n", start);
+    if (end == std::wstring::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
     start = end + 2;
   }
   return lines;

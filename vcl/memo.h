@@ -27,7 +27,8 @@ class TMemo : public TControl {
   // repaints the memo at once, so that the line shows while the program is
   // still busy.
   void AddLine(const std::wstring& line);
-  // Returns the memo's lines (none when it is empty).
+  // Returns the memo's lines (none when it is empty); the break after the
+  // last line starts no line of its own.
   std::vector<std::wstring> Lines() const;
 
   // A read-only memo keeps the window colour that an editable one has.

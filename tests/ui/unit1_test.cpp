@@ -1,0 +1,213 @@
+// The window's handlers in a real (hidden) TForm1: which box when, what
+// gets enabled, the log of each run, and an I/O error that ends a run.
+#include "ui/unit1.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/files.h"
+#include "platform/text.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
+#include "tests/vcl/fake_dialogs.h"
+#include "tools/coursegen/sample_course.h"
+#include "ui/error_text.h"
+#include "ui/messages.h"
+#include "vcl/application.h"
+
+namespace {
+
+using nbrtest::ReadBytes;
+using nbrtest::WriteBytes;
+
+class Unit1Test : public nbrtest::TempFolderTest {
+ protected:
+  void SetUp() override {
+    vcl::Application.SetTitle(ui::messages::kApplicationTitle);
+    vcl::Application.SetErrorDescriber(&ui::DescribeError);
+    course = coursegen::WriteSampleCourse(dir / "NBR");
+  }
+  void TearDown() override { vcl::Application.SetErrorDescriber(nullptr); }
+
+  std::wstring Wide(const std::string& ansi) { return platform::AnsiToWide(ansi); }
+  // Picks `file` in the (fake) open-file dialog.
+  void Pick(const std::string& file) {
+    dialogs.picks.push_back(Wide(file));
+    form.Button1.Click();
+  }
+  std::vector<std::wstring> Captions() const {
+    std::vector<std::wstring> captions;
+    for (const nbrtest::ShownBox& box : dialogs.boxes) captions.push_back(box.caption);
+    return captions;
+  }
+
+  nbrtest::FakeDialogs dialogs;
+  ui::TForm1 form;
+  coursegen::CourseSummary course;
+};
+
+TEST_F(Unit1Test, StartsWithOnlyTheFileButtonsAndTheBackupBoxEnabled) {
+  EXPECT_TRUE(form.Button1.Enabled());
+  EXPECT_TRUE(form.CancelBtn.Enabled());
+  EXPECT_TRUE(form.backup.Enabled());
+  EXPECT_FALSE(form.backup.Checked());
+  EXPECT_FALSE(form.Update.Enabled());
+  EXPECT_FALSE(form.QuitBtn.Enabled());
+  EXPECT_EQ(form.Label1.Caption(), L"C:\\Program Files\\NBR\\default.htm");
+  RECT client;
+  GetClientRect(form.Handle(), &client);
+  EXPECT_EQ(client.right, 453);
+  EXPECT_EQ(client.bottom, 322);
+}
+
+TEST_F(Unit1Test, FileChoiceShowsTheBoxThatTheFolderCallsForAndEnablesUpdate) {
+  struct Case {
+    const char* name;
+    const char* version;      // ver.txt's content; nullptr: leave the folder as generated
+    const char* removed;      // a marker file taken away, or nullptr
+    const wchar_t* caption;   // the box expected, or nullptr for none
+  };
+  const Case cases[] = {
+      {"1.0.1", nullptr, nullptr, nullptr},
+      {"1.0.0", "1.0.0\r\n", nullptr, nullptr},
+      {"updated", "1.0.2", nullptr, ui::messages::kUpdatedCaption},
+      {"empty ver.txt", "", nullptr, ui::messages::kUpdatedCaption},
+      {"no nbr.css", nullptr, "nbr.css", ui::messages::kMissingFilesCaption},
+      {"no ver.txt", nullptr, "ver.txt", ui::messages::kMissingFilesCaption},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    nbrtest::TempFolder folder;
+    coursegen::WriteSampleCourse(folder.path());
+    if (c.version != nullptr) WriteBytes(folder / "ver.txt", c.version);
+    if (c.removed != nullptr) {
+      ASSERT_TRUE(platform::RemoveFile(folder / c.removed).ok());
+    }
+    ui::TForm1 fresh;
+    dialogs.boxes.clear();
+    dialogs.picks.push_back(Wide(folder / "default.htm"));
+    fresh.Button1.Click();
+    EXPECT_EQ(fresh.Label1.Caption(), Wide(folder / "default.htm"));
+    if (c.caption == nullptr) {
+      EXPECT_TRUE(dialogs.boxes.empty());
+    } else {
+      ASSERT_EQ(dialogs.boxes.size(), 1u);
+      EXPECT_EQ(dialogs.boxes[0].caption, c.caption);
+      EXPECT_EQ(dialogs.boxes[0].kind, vcl::BoxKind::Message);
+    }
+    EXPECT_TRUE(fresh.Update.Enabled());
+    EXPECT_FALSE(fresh.QuitBtn.Enabled());
+  }
+}
+
+TEST_F(Unit1Test, DialogStartsAtTheDefaultPlaceAndCancelKeepsLabel1) {
+  dialogs.picks.push_back(std::nullopt);
+  form.Button1.Click();
+  EXPECT_STREQ(dialogs.lastOpen.initialDir, L"C:\\Program Files\\NBR");
+  EXPECT_STREQ(dialogs.lastOpen.filter, L"*.htm");
+  EXPECT_EQ(dialogs.startedFrom, L"default.htm");
+  EXPECT_EQ(form.Label1.Caption(), L"C:\\Program Files\\NBR\\default.htm");
+  // This prefix has no course at the default place.
+  EXPECT_EQ(Captions(), std::vector<std::wstring>{ui::messages::kMissingFilesCaption});
+  EXPECT_TRUE(form.Update.Enabled());
+
+  // A later cancel keeps the file chosen before, and tests its folder.
+  Pick(dir / "NBR\\default.htm");
+  dialogs.picks.push_back(std::nullopt);
+  form.Button1.Click();
+  EXPECT_EQ(dialogs.startedFrom, Wide(dir / "NBR\\default.htm"));
+  EXPECT_EQ(form.Label1.Caption(), Wide(dir / "NBR\\default.htm"));
+  EXPECT_EQ(dialogs.boxes.size(), 1u);
+}
+
+TEST_F(Unit1Test, RunsLogNumberFromOneAndEnableQuit) {
+  const std::string folder = dir / "NBR";
+  Pick(folder + "\\default.htm");
+  SendMessageW(form.backup.Handle(), BM_CLICK, 0, 0);
+  form.Update.Click();
+
+  EXPECT_EQ(Captions(), std::vector<std::wstring>{ui::messages::kEndedCaption});
+  EXPECT_EQ(dialogs.boxes[0].text, ui::messages::kEndedText);
+  EXPECT_TRUE(form.QuitBtn.Enabled());
+  EXPECT_TRUE(form.Update.Enabled());
+  EXPECT_EQ(ReadBytes(folder + "\\ver.txt"), "1.0.2");
+  const std::vector<std::wstring> lines = form.Memo1.Lines();
+  ASSERT_EQ(lines.size(), course.needsUpdate.size());
+  EXPECT_EQ(form.ConvertedCount, static_cast<int>(course.needsUpdate.size()));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::wstring end = L"  アップデート成功：" + std::to_wstring(i + 1) + L"件目";
+    EXPECT_EQ(lines[i].substr(lines[i].size() - end.size()), end) << i;
+  }
+  EXPECT_EQ(lines[0], Wide(folder) + L"\\cookie.js  アップデート成功：1件目");
+  EXPECT_TRUE(nbrtest::Exists(folder + "\\cookie_v1_0_0.js"));
+  EXPECT_TRUE(nbrtest::Exists(folder + "\\lesson01\\test\\test_v1_0_0.htm"));
+  // Two levels down: eight spaces.
+  for (const std::wstring& line : lines) {
+    if (line.find(L"\\test\\test.htm") != std::wstring::npos) {
+      EXPECT_EQ(line.substr(0, 9), L"        C");
+    }
+  }
+
+  // A second run, backups off: only the one new file, numbered 1 again.
+  SendMessageW(form.backup.Handle(), BM_CLICK, 0, 0);
+  WriteBytes(folder + "\\lesson02\\extra.js", "var i = s.indexOf(\"\\\\\");\r\n");
+  form.Update.Click();
+  EXPECT_EQ(form.Memo1.Lines(),
+            std::vector<std::wstring>{L"    " + Wide(folder) + L"\\lesson02\\extra.js  アップデート成功：1件目"});
+  EXPECT_FALSE(nbrtest::Exists(folder + "\\lesson02\\extra_v1_0_0.js"));
+  EXPECT_EQ(Captions().size(), 2u);
+
+  // A third run finds nothing: an empty log, ver.txt written, the box.
+  WriteBytes(folder + "\\ver.txt", "1.0.1");
+  form.Update.Click();
+  EXPECT_TRUE(form.Memo1.Lines().empty());
+  EXPECT_EQ(ReadBytes(folder + "\\ver.txt"), "1.0.2");
+  EXPECT_EQ(Captions().size(), 3u);
+}
+
+TEST_F(Unit1Test, IoErrorEndsTheRunInTheErrorBoxKeepingTheLog) {
+  const std::string folder = dir / "NBR";
+  Pick(folder + "\\default.htm");
+  ASSERT_TRUE(platform::SetAttributes(folder + "\\ver.txt", platform::kAttrReadOnly).ok());
+  form.Update.Click();
+
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  const nbrtest::ShownBox& box = dialogs.boxes[0];
+  EXPECT_EQ(box.kind, vcl::BoxKind::Error);
+  EXPECT_EQ(box.caption, L"ヌビレトIE7-Vista対応版");
+  EXPECT_NE(box.text.find(L"ファイルを作成できませんでした。"), std::wstring::npos) << box.text;
+  EXPECT_NE(box.text.find(L"ファイル：" + Wide(folder) + L"\\ver.txt"), std::wstring::npos) << box.text;
+  EXPECT_NE(box.text.find(L"エラー コード：5"), std::wstring::npos) << box.text;
+  EXPECT_EQ(form.Memo1.Lines().size(), course.needsUpdate.size());
+  EXPECT_EQ(ReadBytes(folder + "\\ver.txt"), "1.0.1\r\n");
+  EXPECT_FALSE(form.QuitBtn.Enabled());
+  EXPECT_TRUE(IsWindow(form.Handle()));
+  platform::SetAttributes(folder + "\\ver.txt", 0);
+}
+
+TEST_F(Unit1Test, UnreadableVersionMarkerEndsTheFileChoiceBeforeUpdateIsEnabled) {
+  const std::string folder = dir / "NBR";
+  // ver.txt held open without read sharing: it exists but cannot be opened.
+  HANDLE held = CreateFileA((folder + "\\ver.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                            nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  Pick(folder + "\\default.htm");
+  CloseHandle(held);
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].kind, vcl::BoxKind::Error);
+  EXPECT_NE(dialogs.boxes[0].text.find(L"ファイルを開けませんでした。"), std::wstring::npos);
+  EXPECT_EQ(form.Label1.Caption(), Wide(folder + "\\default.htm"));
+  EXPECT_FALSE(form.Update.Enabled());
+}
+
+TEST_F(Unit1Test, CancelAndQuitCloseTheWindow) {
+  form.CancelBtn.Click();
+  EXPECT_EQ(form.Handle(), nullptr);
+  ui::TForm1 other;
+  other.QuitBtn.Click();
+  EXPECT_EQ(other.Handle(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+# Sourced, after tools/wine-env.sh: what running the window under Wine needs.
+#   wine_prepare_ui_prefix   wine_prepare_prefix, then Japanese font replacements
+#   start_xvfb / stop_xvfb   a private Xvfb on a free display (sets DISPLAY, XVFB_PID)
+
+# The window asks for Tahoma, whose Japanese glyphs come by font linking from
+# MS UI Gothic, and for ＭＳ ゴシック; Wine has neither, so without these
+# replacements it picks a fixed-pitch bitmap font for the whole window.
+wine_prepare_ui_prefix() {
+  wine_prepare_prefix
+  (
+    flock 9
+    if [ ! -f "$WINEPREFIX/.nbr-fonts" ]; then
+      local loader key=HKCU\\Software\\Wine\\Fonts\\Replacements pair
+      loader=$(command -v wine64 || echo /usr/lib/wine/wine64)
+      for pair in "MS UI Gothic=IPAPGothic" "ＭＳ ゴシック=IPAGothic" "MS Gothic=IPAGothic" \
+                  "ＭＳ Ｐゴシック=IPAPGothic" "MS PGothic=IPAPGothic"; do
+        "$loader" reg add "$key" /v "${pair%%=*}" /d "${pair#*=}" /f >/dev/null 2>&1
+      done
+      wineserver -w
+      touch "$WINEPREFIX/.nbr-fonts"
+    fi
+  ) 9>"$WINEPREFIX.lock"
+}
+
+# Starts Xvfb on a display number that it picks itself (-displayfd), so that
+# parallel runs never collide. Waits at most 10 s for it.
+start_xvfb() {
+  local file
+  file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$file" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  local i
+  for i in $(seq 100); do
+    [ -s "$file" ] && break
+    sleep 0.1
+  done
+  if [ ! -s "$file" ]; then
+    rm -f "$file"
+    echo "Xvfb did not start" >&2
+    return 1
+  fi
+  DISPLAY=:$(head -n1 "$file")
+  export DISPLAY XVFB_PID
+  rm -f "$file"
+}
+
+stop_xvfb() {
+  if [ -n "${XVFB_PID:-}" ]; then
+    kill "$XVFB_PID" 2>/dev/null || true
+    wait "$XVFB_PID" 2>/dev/null || true
+    XVFB_PID=
+  fi
+}
