@@ -1,0 +1,337 @@
+// Works NBRUpdate.exe as a user would, with ordinary window messages, and
+// checks what it shows and what it writes.
+//   driver prepare              writes the sample course to C:\Program Files\NBR
+//   driver run EXE SHOT.bmp     cancel, pick default.htm, back up, update, quit
+//   driver locked EXE           update with ver.txt unwritable: the error box
+// Exits 0 when every check passed; prints each failure.
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/win32/windows_api.h"
+#include "tests/support/temp_folder.h"
+#include "tools/coursegen/sample_course.h"
+
+namespace {
+
+const char kCourse[] = "C:\\Program Files\\NBR";
+const wchar_t kMainCaption[] = L"ヌビレト　アップデート";
+const wchar_t kDialogTitle[] = L"『ヌビレト』のインストールフォルダのdefault.htmを指定してください。";
+int failures = 0;
+
+void Check(bool ok, const std::string& what) {
+  if (!ok) {
+    std::fprintf(stderr, "FAILED: %s\n", what.c_str());
+    ++failures;
+  }
+}
+
+[[noreturn]] void Fail(const std::string& what) {
+  std::fprintf(stderr, "FAILED: %s\n", what.c_str());
+  std::exit(1);
+}
+
+std::string Utf8(const std::wstring& text) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), size, nullptr, nullptr);
+  out.resize(static_cast<std::size_t>(size > 0 ? size - 1 : 0));
+  return out;
+}
+
+// Waits up to 30 s for `found` to give a window.
+HWND WaitFor(const std::function<HWND()>& found, const std::string& what) {
+  for (int i = 0; i < 300; ++i) {
+    if (HWND window = found()) return window;
+    Sleep(100);
+  }
+  Fail("no " + what + " within 30 s");
+}
+
+void WaitGone(HWND window, const std::string& what) {
+  for (int i = 0; i < 300 && IsWindow(window); ++i) Sleep(100);
+  Check(!IsWindow(window), what + " closes");
+}
+
+std::wstring Text(HWND window) {
+  std::wstring text(static_cast<std::size_t>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0)) + 1, L'\0');
+  const LRESULT got = SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(got));
+  return text;
+}
+
+// A top-level dialog-class window of this session with the caption.
+HWND FindBox(const wchar_t* caption) {
+  HWND window = FindWindowW(L"#32770", caption);
+  return window != nullptr && IsWindowVisible(window) ? window : nullptr;
+}
+
+HWND Child(HWND parent, const wchar_t* className, const wchar_t* caption) {
+  HWND child = FindWindowExW(parent, nullptr, className, caption);
+  if (child == nullptr) Fail("no control " + Utf8(caption));
+  return child;
+}
+
+// The child whose top-left corner stands at (left, top) of the client area.
+HWND ChildAt(HWND parent, int left, int top) {
+  for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT rect;
+    GetWindowRect(child, &rect);
+    POINT corner = {rect.left, rect.top};
+    ScreenToClient(parent, &corner);
+    if (corner.x == left && corner.y == top) return child;
+  }
+  Fail("no control at " + std::to_string(left) + "," + std::to_string(top));
+}
+
+// Presses a button as a click does; posted, so that a modal box or dialog
+// that the click opens does not hold up the driver.
+void Press(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }
+
+// Reads the message box `caption`, checks its text, presses OK.
+void ExpectBox(const wchar_t* caption, const std::wstring& text) {
+  HWND box = WaitFor([&] { return FindBox(caption); }, "box " + Utf8(caption));
+  HWND message = GetDlgItem(box, 0xFFFF);
+  const std::wstring shown = message != nullptr ? Text(message) : L"";
+  Check(shown == text, "box " + Utf8(caption) + " says \"" + Utf8(text) + "\", not \"" + Utf8(shown) + "\"");
+  Press(GetDlgItem(box, IDOK));
+  WaitGone(box, "box " + Utf8(caption));
+}
+
+// The file-name field of the open-file dialog: the combo box cmb13 (an
+// extended combo box under Wine), or the edit edt1 of older dialogs.
+HWND FileNameField(HWND dialog) {
+  HWND field = GetDlgItem(dialog, 0x47C);
+  if (field == nullptr) field = GetDlgItem(dialog, 0x480);
+  if (field == nullptr) Fail("no file-name field in the open-file dialog");
+  return field;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::string bytes;
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "<missing>";
+  char buffer[65536];
+  DWORD got = 0;
+  while (::ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+  CloseHandle(file);
+  return bytes;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) Fail("cannot write " + path);
+  DWORD put = 0;
+  ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
+  CloseHandle(file);
+}
+
+struct Program {
+  PROCESS_INFORMATION process = {};
+  HWND main = nullptr;
+};
+
+Program Start(const std::string& exe) {
+  Program program;
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  std::string command = "\"" + exe + "\"";
+  if (!CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &program.process)) {
+    Fail("cannot start " + exe + " (error " + std::to_string(GetLastError()) + ")");
+  }
+  WaitForInputIdle(program.process.hProcess, 30000);
+  program.main = WaitFor([] { return FindWindowW(L"TForm1", kMainCaption); }, "window TForm1");
+  return program;
+}
+
+// Waits for the process to end; returns its exit code.
+void ExpectEnd(Program& program) {
+  const DWORD waited = WaitForSingleObject(program.process.hProcess, 20000);
+  Check(waited == WAIT_OBJECT_0, "the program ends");
+  DWORD code = 1;
+  GetExitCodeProcess(program.process.hProcess, &code);
+  Check(code == 0, "the program ends with code 0, not " + std::to_string(code));
+  CloseHandle(program.process.hThread);
+  CloseHandle(program.process.hProcess);
+}
+
+// The lines of Memo1.
+std::vector<std::wstring> MemoLines(HWND main) {
+  const std::wstring text = Text(FindWindowExW(main, nullptr, L"Edit", nullptr));
+  std::vector<std::wstring> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(L"\r\n", start);
+    if (end == std::wstring::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+// Saves the window as it is on the screen as a 24-bit BMP.
+void SaveScreenshot(HWND window, const std::string& path) {
+  RECT rect;
+  GetWindowRect(window, &rect);
+  const int width = rect.right - rect.left;
+  const int height = rect.bottom - rect.top;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+  GdiFlush();
+  const DWORD stride = static_cast<DWORD>((width * 3 + 3) & ~3);
+  BITMAPFILEHEADER header = {};
+  header.bfType = 0x4D42;
+  header.bfOffBits = sizeof header + sizeof info.bmiHeader;
+  header.bfSize = header.bfOffBits + stride * static_cast<DWORD>(height);
+  std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
+  bytes.append(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
+  bytes.append(static_cast<const char*>(bits), stride * static_cast<DWORD>(height));
+  WriteFile(path, bytes);
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+}
+
+coursegen::CourseSummary Prepare() {
+  nbrtest::RemoveTree(kCourse);
+  return coursegen::WriteSampleCourse(kCourse);
+}
+
+bool HasOldHandling(const std::string& bytes) {
+  return bytes.find("indexOf(\"\\\\\")") != std::string::npos ||
+         bytes.find("lastIndexOf(\"\\\\\")") != std::string::npos;
+}
+
+int Run(const std::string& exe, const std::string& shot) {
+  const coursegen::CourseSummary course = Prepare();
+  const std::string folder = kCourse;
+  WriteFile(folder + "\\ver.txt", "1.0.2");
+  Program program = Start(exe);
+  HWND main = program.main;
+  HWND button1 = Child(main, L"Button", L"ファイル指定");
+  HWND update = Child(main, L"Button", L"アップデート");
+  HWND quit = Child(main, L"Button", L"終了");
+  HWND backup = Child(main, L"Button",
+                      L"元のファイルをバックアップ。(バックアップファイル名には「_V_1_0_0」が追加されます。）");
+  HWND label1 = ChildAt(main, 146, 50);
+  RECT client;
+  GetClientRect(main, &client);
+  Check(client.right == 453 && client.bottom == 322, "client area 453 x 322");
+  Check(!IsWindowEnabled(update) && !IsWindowEnabled(quit), "Update and 終了 disabled at start");
+
+  // Cancel: the default place is tested, and its ver.txt says 1.0.2.
+  Press(button1);
+  HWND dialog = WaitFor([] { return FindBox(kDialogTitle); }, "open-file dialog");
+  const std::wstring offered = Text(FileNameField(dialog));
+  Check(offered == L"default.htm", "the dialog offers default.htm, not " + Utf8(offered));
+  Press(GetDlgItem(dialog, IDCANCEL));
+  WaitGone(dialog, "open-file dialog");
+  ExpectBox(L"アップデート済み",
+            L"すでにアップデートされているようです。前回のアップデートが不完全のときは、"
+            L"そのままアップデート処理を行ってください。");
+  Check(IsWindowEnabled(update) != FALSE, "Update enabled after the file choice");
+  Check(Text(label1) == L"C:\\Program Files\\NBR\\default.htm", "Label1 keeps the default place");
+
+  // Pick default.htm of the course, now at 1.0.1: no box.
+  WriteFile(folder + "\\ver.txt", "1.0.1\r\n");
+  const std::string original = ReadFile(folder + "\\default.htm");
+  Press(button1);
+  dialog = WaitFor([] { return FindBox(kDialogTitle); }, "open-file dialog");
+  SendMessageW(FileNameField(dialog), WM_SETTEXT, 0,
+               reinterpret_cast<LPARAM>(L"C:\\Program Files\\NBR\\default.htm"));
+  Press(GetDlgItem(dialog, IDOK));
+  WaitGone(dialog, "open-file dialog");
+  Sleep(500);
+  Check(FindBox(L"ファイル指定が間違っている可能性があります") == nullptr &&
+            FindBox(L"アップデート済み") == nullptr,
+        "no box for a course at 1.0.1");
+  Check(Text(label1) == L"C:\\Program Files\\NBR\\default.htm", "Label1 shows the chosen file");
+
+  SendMessageW(backup, BM_CLICK, 0, 0);
+  Check(SendMessageW(backup, BM_GETCHECK, 0, 0) == BST_CHECKED, "backup ticked");
+  Press(update);
+  HWND ended = WaitFor([] { return FindBox(L"アップデート終了"); }, "box アップデート終了");
+  const std::vector<std::wstring> lines = MemoLines(main);
+  Check(lines.size() == course.needsUpdate.size(),
+        "Memo1 holds " + std::to_string(course.needsUpdate.size()) + " lines, not " + std::to_string(lines.size()));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::wstring end = L"  アップデート成功：" + std::to_wstring(i + 1) + L"件目";
+    Check(lines[i].size() > end.size() && lines[i].compare(lines[i].size() - end.size(), end.size(), end) == 0,
+          "log line " + Utf8(lines[i]));
+  }
+  (void)ended;
+  ExpectBox(L"アップデート終了", L"アップデートが終了しました。");
+
+  Check(ReadFile(folder + "\\ver.txt") == "1.0.2", "ver.txt reads 1.0.2");
+  for (const std::string& name : course.needsUpdate) {
+    const std::string path = folder + "\\" + name;
+    const std::string::size_type dot = path.rfind('.');
+    Check(!HasOldHandling(ReadFile(path)), name + " converted");
+    Check(HasOldHandling(ReadFile(path.substr(0, dot) + "_v1_0_0" + path.substr(dot))), name + " backed up");
+  }
+  Check(ReadFile(folder + "\\default_v1_0_0.htm") == original, "the backup holds the original bytes");
+  Check(ReadFile(folder + "\\lesson01\\index_v1_0_0.htm") == "<missing>", "untouched files get no backup");
+
+  Check(IsWindowEnabled(quit) != FALSE, "終了 enabled after the run");
+  SaveScreenshot(main, shot);
+  Press(quit);
+  ExpectEnd(program);
+  return failures == 0 ? 0 : 1;
+}
+
+int Locked(const std::string& exe) {
+  const std::string folder = kCourse;
+  Program program = Start(exe);
+  HWND main = program.main;
+  Press(Child(main, L"Button", L"ファイル指定"));
+  HWND dialog = WaitFor([] { return FindBox(kDialogTitle); }, "open-file dialog");
+  Press(GetDlgItem(dialog, IDOK));
+  WaitGone(dialog, "open-file dialog");
+  HWND update = Child(main, L"Button", L"アップデート");
+  for (int i = 0; i < 100 && !IsWindowEnabled(update); ++i) Sleep(100);
+  Press(update);
+  HWND box = WaitFor([] { return FindBox(L"ヌビレトIE7-Vista対応版"); }, "error box");
+  const std::wstring text = Text(GetDlgItem(box, 0xFFFF));
+  Check(text.find(L"ファイルを作成できませんでした。") != std::wstring::npos, "error box names the operation");
+  Check(text.find(L"C:\\Program Files\\NBR\\ver.txt") != std::wstring::npos, "error box names ver.txt");
+  Check(text.find(L"エラー コード：") != std::wstring::npos, "error box gives the code");
+  std::printf("error box: %s\n", Utf8(text).c_str());
+  Check(FindBox(L"アップデート終了") == nullptr, "no closing box");
+  Press(GetDlgItem(box, IDOK));
+  WaitGone(box, "error box");
+  Check(MemoLines(main).size() == 15, "the log so far stays in Memo1");
+  Check(!IsWindowEnabled(Child(main, L"Button", L"終了")), "終了 stays disabled");
+  Check(ReadFile(folder + "\\ver.txt") == "1.0.1\r\n", "ver.txt untouched");
+  Press(Child(main, L"Button", L"キャンセル"));
+  ExpectEnd(program);
+  return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "prepare" && argc == 2) {
+    Prepare();
+    return 0;
+  }
+  if (mode == "run" && argc == 4) return Run(argv[2], argv[3]);
+  if (mode == "locked" && argc == 3) return Locked(argv[2]);
+  std::fprintf(stderr, "usage: driver prepare | run EXE SHOT.bmp | locked EXE\n");
+  return 2;
+}

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# e2e.sh PREFIX DRIVER EXE SHOT.png: the end-to-end test of the window. On a
+# private Xvfb display, in a Wine prefix of its own, the driver works EXE:
+# a run with backups, then a run whose ver.txt cannot be written
+# (chattr +i, when this file system and user allow it). Saves a screenshot
+# of the window after the run.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/../../.." && pwd)
+export WINEPREFIX=$1
+driver=$2
+exe=$3
+shot=$4
+. "$here/tools/wine-env.sh"
+. "$here/tools/wine-ui.sh"
+wine_prepare_ui_prefix
+start_xvfb
+course="$WINEPREFIX/drive_c/Program Files/NBR"
+locked=
+cleanup() {
+  [ -n "$locked" ] && chattr -i "$locked" 2>/dev/null
+  wineserver -k 2>/dev/null || true
+  stop_xvfb
+}
+trap cleanup EXIT
+
+windows_path() { echo "Z:${1//\//\\}"; }
+loader=$(wine_loader_for "$driver")
+drive() { timeout -k 5 120 "$loader" "$driver" "$@"; }
+
+bmp="${shot%.png}.bmp"
+drive run "$(windows_path "$exe")" "$(windows_path "$bmp")"
+convert "$bmp" "$shot" && rm -f "$bmp"
+echo "screenshot: $shot"
+
+drive prepare
+if chattr +i "$course/ver.txt" 2>/dev/null; then
+  locked="$course/ver.txt"
+  drive locked "$(windows_path "$exe")"
+else
+  echo "chattr +i not possible here: the unwritable ver.txt case is left out"
+fi
