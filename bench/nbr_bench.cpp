@@ -33,14 +33,13 @@ void Convert(const std::string& from, const std::string& to, const platform::Cod
   platform::OutputFile out;
   platform::ThrowIfFailed(out.CreateOrTruncate(to), IoOperation::Create, to);
   engine::StreamConverter converter(codePage);
-  std::vector<char> chunk(kChunk);
   std::string converted;
   converted.reserve(2 * kChunk);
   for (;;) {
     std::size_t got = 0;
-    platform::ThrowIfFailed(in.Read(chunk.data(), chunk.size(), got), IoOperation::Read, from);
+    platform::ThrowIfFailed(in.Read(converter.Reserve(kChunk), kChunk, got), IoOperation::Read, from);
     if (got == 0) break;
-    converter.Feed(chunk.data(), got, converted);
+    converter.Commit(got, converted);
     if (converted.size() >= kChunk) {
       platform::ThrowIfFailed(out.Write(converted.data(), converted.size()), IoOperation::Write, to);
       converted.clear();

@@ -3,12 +3,13 @@
 // page and the size of every chunk.
 //
 // Input layout (FuzzedDataProvider): from the end, the double-byte switch,
-// a count of chunk sizes and the sizes themselves (used in turn until the
-// text is consumed); the rest, from the front, is the text.
+// a count of chunks and each chunk's size and reserved room (used in turn
+// until the text is consumed); the rest, from the front, is the text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider provider(data, size);
   const platform::CodePage codePage =
       provider.ConsumeBool() ? platform::CodePage::ShiftJis() : platform::CodePage::SingleByte();
-  std::vector<std::size_t> chunks(provider.ConsumeIntegralInRange<std::size_t>(1, 16));
-  for (std::size_t& chunk : chunks) chunk = provider.ConsumeIntegralInRange<std::size_t>(1, 300);
+  // Each chunk: its size, and the room reserved beyond it (0: fed by copy).
+  struct Chunk {
+    std::size_t size;
+    std::size_t slack;
+  };
+  std::vector<Chunk> chunks(provider.ConsumeIntegralInRange<std::size_t>(1, 16));
+  for (Chunk& chunk : chunks) {
+    chunk.size = provider.ConsumeIntegralInRange<std::size_t>(1, 300);
+    chunk.slack = provider.ConsumeIntegralInRange<std::size_t>(0, 3) * 100;
+  }
   const std::string text = provider.ConsumeRemainingBytesAsString();
 
   const std::string expected = nbrtest::ReferenceConvert(text, codePage);
@@ -40,9 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string out;
   std::size_t fed = 0;
   for (std::size_t i = 0; fed < text.size(); ++i) {
-    std::size_t chunk = chunks[i % chunks.size()];
-    if (chunk > text.size() - fed) chunk = text.size() - fed;
-    converter.Feed(text.data() + fed, chunk, out);
+    const Chunk& pick = chunks[i % chunks.size()];
+    const std::size_t chunk = pick.size < text.size() - fed ? pick.size : text.size() - fed;
+    if (pick.slack == 0) {
+      converter.Feed(text.data() + fed, chunk, out);
+    } else {  // a short read into reserved room, as the file conversion does
+      std::memcpy(converter.Reserve(chunk + pick.slack), text.data() + fed, chunk);
+      converter.Commit(chunk, out);
+    }
     const bool found = scanner.Feed(text.data() + fed, chunk);
     fed += chunk;
 

@@ -159,7 +159,7 @@ rm -f "$D/nohit.js"
 bench_case memory "rm -f \"\$D/work_v1_0_0.js\" \"\$D/small_v1_0_0.js\"; ln -f \"\$D/oneline.js\" \"\$D/work.js\"; ln -f \"\$D/oneline-small.js\" \"\$D/small.js\"" \
   "nbr update, 1 MiB line=\$DRV update \"\$D/small.js\"" \
   "nbr update, ${mib} MiB line=\$DRV update \"\$D/work.js\""
-row memory "memory, one line" "nbr update, ${mib} MiB line" "nbr update, 1 MiB line"
+for l in "nbr update, 1 MiB line" "nbr update, ${mib} MiB line"; do row memory "memory, one line" "$l" "nbr update, 1 MiB line"; done
 rm -f "$D/oneline.js" "$D/work.js"
 
 echo "bench: generating the tree" >&2
@@ -241,10 +241,10 @@ peak=$(for c in convert oneline detect memory; do grep -F "$c|nbr " "$results" |
 smallPeak=$(kib memory "nbr update, 1 MiB line")
 bigPeak=$(kib memory "nbr update, ${mib} MiB line")
 goal "peak memory at most 16 MiB" "$(mibOf "$peak") MiB, $(check "$peak" 16384)"
-goal "1 GiB line at most 1 MiB above the 1 MiB line" "$(mibOf $((bigPeak - smallPeak))) MiB above, $(check $((bigPeak - smallPeak)) 1024)"
+goal "${mib} MiB line at most 1 MiB above the 1 MiB line" "$((bigPeak - smallPeak)) KiB above, $(check $((bigPeak - smallPeak)) 1024)"
 flushCost=$(awk -v a="$(med durability "nbr run")" -v b="$(med durability "nbr run, no flush")" 'BEGIN { printf "%.2f", (a - b) / 2000 * 1000 }')
 goal "the flush before the rename" "$flushCost ms per file of 8 KiB"
-goal "$wineNote" "(see the last rows)"
+goal "$wineNote" "the console driver nbr_bench stands in for the window, which has no command line"
 
 echo
 cat "$table"

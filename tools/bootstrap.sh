@@ -9,7 +9,7 @@ packages=(
   googletest locales
   wine wine32:i386 wine64
   xvfb x11-utils xdotool imagemagick fonts-ipafont-gothic
-  hyperfine ripgrep e2fsprogs
+  hyperfine ripgrep e2fsprogs sd time
 )
 
 missing=()

@@ -21,3 +21,6 @@ tree=$(windows_test_tree)
 [ "$tree" = win32 ] || tools/build.sh "$tree"
 WINEPREFIX=$PWD/build/$tree/wineprefix bash -c '. tools/wine-env.sh && wine_prepare_prefix'
 run_ctest "build/$tree"
+
+# Differential fuzzing of the streaming converter, bounded; `make fuzz` runs longer.
+tools/fuzz.sh 60
