@@ -17,4 +17,4 @@ build/fuzz/fuzz/stream_fuzzer build/fuzz/corpus fuzz/corpus \
   echo "fuzz: stream_fuzzer failed; the input is in build/fuzz/artifacts/" >&2
   exit 1
 }
-grep -E '^#[0-9]+ +DONE' build/fuzz/stream_fuzzer.log | tail -n 1
+grep -E '^#[0-9]+[[:space:]]+DONE' build/fuzz/stream_fuzzer.log | tail -n 1
