@@ -33,20 +33,15 @@ void Convert(const std::string& from, const std::string& to, const platform::Cod
   platform::OutputFile out;
   platform::ThrowIfFailed(out.CreateOrTruncate(to), IoOperation::Create, to);
   engine::StreamConverter converter(codePage);
-  std::string converted;
-  converted.reserve(2 * kChunk);
   for (;;) {
     std::size_t got = 0;
     platform::ThrowIfFailed(in.Read(converter.Reserve(kChunk), kChunk, got), IoOperation::Read, from);
     if (got == 0) break;
-    converter.Commit(got, converted);
-    if (converted.size() >= kChunk) {
-      platform::ThrowIfFailed(out.Write(converted.data(), converted.size()), IoOperation::Write, to);
-      converted.clear();
-    }
+    const std::string_view converted = converter.Commit(got);
+    platform::ThrowIfFailed(out.Write(converted.data(), converted.size()), IoOperation::Write, to);
   }
-  converter.Finish(converted);
-  platform::ThrowIfFailed(out.Write(converted.data(), converted.size()), IoOperation::Write, to);
+  const std::string_view rest = converter.Finish();
+  platform::ThrowIfFailed(out.Write(rest.data(), rest.size()), IoOperation::Write, to);
   platform::ThrowIfFailed(out.Close(), IoOperation::Write, to);
 }
 

@@ -36,20 +36,15 @@ void WriteConverted(const std::string& source, const std::string& target,
   ThrowIfFailed(out.CreateNew(target), IoOperation::Create, target);
   try {
     StreamConverter converter(codePage);
-    std::string converted;
-    converted.reserve(kChunkSize * 2);
     for (;;) {
       std::size_t got = 0;
       ThrowIfFailed(in.Read(converter.Reserve(kChunkSize), kChunkSize, got), IoOperation::Read, source);
       if (got == 0) break;
-      converter.Commit(got, converted);
-      if (converted.size() >= kChunkSize) {
-        ThrowIfFailed(out.Write(converted.data(), converted.size()), IoOperation::Write, target);
-        converted.clear();
-      }
+      const std::string_view converted = converter.Commit(got);
+      ThrowIfFailed(out.Write(converted.data(), converted.size()), IoOperation::Write, target);
     }
-    converter.Finish(converted);
-    ThrowIfFailed(out.Write(converted.data(), converted.size()), IoOperation::Write, target);
+    const std::string_view rest = converter.Finish();
+    ThrowIfFailed(out.Write(rest.data(), rest.size()), IoOperation::Write, target);
     ThrowIfFailed(out.Flush(), IoOperation::Flush, target);
     ThrowIfFailed(out.Close(), IoOperation::Write, target);
   } catch (...) {

@@ -14,14 +14,6 @@ bool HasAt(const char* data, std::size_t size, std::size_t at, std::string_view 
   return at + pattern.size() <= size && std::memcmp(data + at, pattern.data(), pattern.size()) == 0;
 }
 
-// Returns the position of the first doubled backslash at or after `from`
-// whose first byte lies before `end` (the second may be at `end`), or npos.
-std::size_t FindDoubledBackslash(const char* data, std::size_t from, std::size_t end,
-                                 std::size_t size) {
-  const std::size_t at = FindPair(data, from, end, size, '\\');
-  return at == size ? std::string::npos : at;
-}
-
 struct Match {
   std::size_t start = std::string::npos;
   std::string_view replacement;
@@ -32,12 +24,9 @@ struct Match {
 
 bool DetectionScanner::Feed(const char* data, std::size_t size) {
   if (found_ || size == 0) return found_;
-  // The seam: the bytes carried from before and the start of this chunk.
-  std::string seam = carry_;
-  seam.append(data, size < kLongestDetected ? size : kLongestDetected);
   auto scan = [this](const char* text, std::size_t length) {
-    for (std::size_t at = FindDoubledBackslash(text, 0, length, length); at != std::string::npos;
-         at = FindDoubledBackslash(text, at + 1, length, length)) {
+    for (std::size_t at = FindQuotedBackslashes(text, 0, length, length); at != length;
+         at = FindQuotedBackslashes(text, at + 1, length, length)) {
       if ((at >= kIndexOfBackslashes && HasAt(text, length, at - kIndexOfBackslashes, kIndexOf)) ||
           (at >= kLastIndexOfBackslashes &&
            HasAt(text, length, at - kLastIndexOfBackslashes, kLastIndexOf))) {
@@ -46,6 +35,9 @@ bool DetectionScanner::Feed(const char* data, std::size_t size) {
       }
     }
   };
+  // The seam: the bytes carried from before and the start of this chunk.
+  std::string seam = carry_;
+  seam.append(data, size < kLongestDetected ? size : kLongestDetected);
   scan(seam.data(), seam.size());
   if (!found_) scan(data, size);
   if (size >= kLongestDetected - 1) {
@@ -58,9 +50,12 @@ bool DetectionScanner::Feed(const char* data, std::size_t size) {
 }
 
 void StreamConverter::Feed(const char* data, std::size_t size, std::string& out) {
+  if (size == 0) return;
   std::memcpy(Reserve(size), data, size);
-  Commit(size, out);
+  out.append(Commit(size));
 }
+
+void StreamConverter::Finish(std::string& out) { out.append(Finish()); }
 
 char* StreamConverter::Reserve(std::size_t size) {
   if (length_ + size > capacity_) {
@@ -73,29 +68,43 @@ char* StreamConverter::Reserve(std::size_t size) {
   return buffer_.get() + length_;
 }
 
-void StreamConverter::Commit(std::size_t size, std::string& out) {
-  if (size == 0) return;
+std::string_view StreamConverter::Commit(std::size_t size) {
+  if (size == 0) return std::string_view();
   any_ = true;
   length_ += size;
-  Convert(false, out);
+  return Convert(false);
 }
 
-void StreamConverter::Finish(std::string& out) {
-  Convert(true, out);
-  if (any_ && byteBefore_ != '\n') out += "\r\n";
+std::string_view StreamConverter::Finish() {
+  const bool any = any_;
+  std::string_view converted = Convert(true);
+  if (any && byteBefore_ != '\n') {
+    char* end = output_.get() + converted.size();
+    end[0] = '\r';
+    end[1] = '\n';
+    converted = std::string_view(output_.get(), converted.size() + 2);
+  }
   any_ = false;
   byteBefore_ = '\n';
   oddLeadRunBefore_ = false;
+  return converted;
 }
 
-void StreamConverter::Convert(bool final, std::string& out) {
+std::string_view StreamConverter::Convert(bool final) {
   const char* data = buffer_.get();
   const std::size_t size = length_;
-  // Matches may start before `decided`; the bytes from there on wait for more
-  // input unless this is the end of the text.
+  // Matches must start before `decided`; the bytes from there on wait for
+  // more input unless this is the end of the text.
   const std::size_t decided =
       final ? size : (size >= kLongestSearched - 1 ? size - (kLongestSearched - 1) : 0);
-  if (decided == 0 && !final) return;
+  // Every LF can become CR LF, and no replacement grows a text to twice its
+  // length; 2 more bytes for Finish's line break.
+  if (outputCapacity_ < 2 * size + 2) {
+    outputCapacity_ = 2 * size + 2;
+    output_.reset(new char[outputCapacity_]);
+  }
+  char* out = output_.get();
+  if (decided == 0 && !final) return std::string_view(out, 0);
 
   auto startsCharacter = [&](std::size_t at) {
     std::size_t run = 0;
@@ -103,85 +112,67 @@ void StreamConverter::Convert(bool final, std::string& out) {
     const bool odd = (run % 2 == 1) != (run == at && oddLeadRunBefore_);
     return !odd;
   };
-  auto emitPlain = [&](std::size_t from, std::size_t to) {
-    while (from < to) {
-      const void* hit = std::memchr(data + from, '\n', to - from);
-      const std::size_t lf = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - data) : to;
-      out.append(data + from, lf - from);
-      if (lf == to) return;
-      const char before = lf > 0 ? data[lf - 1] : byteBefore_;
-      out.append(before == '\r' ? "\n" : "\r\n");
-      from = lf + 1;
-    }
-  };
-
   std::size_t emitted = 0;
-  std::size_t backslashFrom = 0;
-  std::size_t anchorFrom = kSetCookieAnchorAt;
-  Match cookie;  // the next match of kSetCookie, found lazily
-  bool cookieKnown = false;
-
-  auto nextCookie = [&]() {
-    cookie = Match();
-    const std::size_t end = decided + kSetCookieAnchorAt;
-    while (anchorFrom < end && anchorFrom < size) {
-      const void* hit = std::memchr(data + anchorFrom, kSetCookieAnchor, (end < size ? end : size) - anchorFrom);
-      if (hit == nullptr) break;
-      const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
-      anchorFrom = at + 1;
-      const std::size_t start = at - kSetCookieAnchorAt;
-      if (start >= emitted && HasAt(data, size, start, kSetCookie) && startsCharacter(start)) {
-        cookie = {start, kSetCookieNew, kSetCookie.size()};
-        break;
+  auto copyUpTo = [&](std::size_t to) {
+    if (to == emitted) return;
+    std::memcpy(out, data + emitted, to - emitted);
+    out += to - emitted;
+  };
+  // Returns the match that the anchor at `at` belongs to, if any.
+  auto matchAt = [&](std::size_t at) {
+    struct Row {
+      std::size_t offset;
+      std::string_view pattern, replacement;
+    };
+    static constexpr Row kQuoted[] = {{kLastIndexOfBackslashes, kLastIndexOf, kLastIndexOfNew},
+                                      {kIndexOfBackslashes, kIndexOf, kIndexOfNew}};
+    static constexpr Row kPath[] = {{kSkeletonBackslashes, kSkeleton, kSkeletonNew}};
+    static constexpr Row kCookie[] = {{kSetCookieAnchorAt, kSetCookie, kSetCookieNew}};
+    const Row* rows = kCookie;
+    std::size_t count = 1;
+    if (data[at] == '\\') {
+      const bool quoted = data[at - 1] == '"';
+      rows = quoted ? kQuoted : kPath;
+      count = quoted ? 2 : 1;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      const Row& row = rows[i];
+      if (at < row.offset + emitted) continue;
+      const std::size_t start = at - row.offset;
+      if (start < decided && HasAt(data, size, start, row.pattern) && startsCharacter(start)) {
+        return Match{start, row.replacement, row.pattern.size()};
       }
     }
-    cookieKnown = true;
-  };
-  auto nextBackslashMatch = [&]() {
-    Match match;
-    const std::size_t end = decided + kLastIndexOfBackslashes;
-    for (;;) {
-      const std::size_t at = FindDoubledBackslash(data, backslashFrom, end < size ? end : size, size);
-      if (at == std::string::npos) return match;
-      backslashFrom = at + 1;
-      const struct {
-        std::size_t offset;
-        std::string_view pattern;
-        std::string_view replacement;
-      } rows[] = {{kLastIndexOfBackslashes, kLastIndexOf, kLastIndexOfNew},
-                  {kIndexOfBackslashes, kIndexOf, kIndexOfNew},
-                  {kSkeletonBackslashes, kSkeleton, kSkeletonNew}};
-      for (const auto& row : rows) {
-        if (at < row.offset) continue;
-        const std::size_t start = at - row.offset;
-        if (start >= emitted && start < decided && HasAt(data, size, start, row.pattern) &&
-            startsCharacter(start)) {
-          return Match{start, row.replacement, row.pattern.size()};
-        }
-      }
-    }
+    return Match();
   };
 
-  Match slash = nextBackslashMatch();
-  for (;;) {
-    if (!cookieKnown) nextCookie();
-    if (cookie.start != std::string::npos && cookie.start >= decided) cookie = Match();
-    const bool takeCookie = cookie.start != std::string::npos &&
-                            (slash.start == std::string::npos || cookie.start < slash.start);
-    const Match match = takeCookie ? cookie : slash;
-    if (match.start == std::string::npos) break;
-    emitPlain(emitted, match.start);
-    out.append(match.replacement);
-    emitted = match.start + match.length;
-    if (takeCookie) {
-      cookieKnown = false;
-    } else {
-      slash = nextBackslashMatch();
+  // Anchors stand at most kSetCookieAnchorAt bytes after their match's start.
+  const std::size_t scanEnd = decided + kSetCookieAnchorAt < size ? decided + kSetCookieAnchorAt : size;
+  for (std::size_t at = 0;;) {
+    at = FindConverterEvent(data, at, scanEnd, size);
+    if (at == scanEnd) break;
+    if (data[at] == '\n') {
+      if (at >= decided) break;
+      copyUpTo(at);
+      const char before = at > 0 ? data[at - 1] : byteBefore_;
+      if (before != '\r') *out++ = '\r';
+      *out++ = '\n';
+      emitted = ++at;
+      continue;
     }
-    if (slash.start != std::string::npos && slash.start < emitted) slash = nextBackslashMatch();
+    const Match match = matchAt(at);
+    if (match.start == std::string::npos) {
+      ++at;
+      continue;
+    }
+    copyUpTo(match.start);
+    std::memcpy(out, match.replacement.data(), match.replacement.size());
+    out += match.replacement.size();
+    emitted = at = match.start + match.length;
   }
+  // No LF is left before `decided`: the rest up to there is plain.
   const std::size_t cut = emitted > decided ? emitted : decided;
-  emitPlain(emitted, cut);
+  copyUpTo(cut);
 
   // Carry the undecided tail, with the state that the positions after it need.
   if (cut > 0) {
@@ -189,9 +180,10 @@ void StreamConverter::Convert(bool final, std::string& out) {
     while (run < cut && codePage_.IsLeadByte(static_cast<unsigned char>(data[cut - run - 1]))) ++run;
     oddLeadRunBefore_ = (run % 2 == 1) != (run == cut && oddLeadRunBefore_);
     byteBefore_ = data[cut - 1];
+    if (size > cut) std::memmove(buffer_.get(), data + cut, size - cut);
   }
-  if (cut > 0) std::memmove(buffer_.get(), data + cut, size - cut);
   length_ = size - cut;
+  return std::string_view(output_.get(), static_cast<std::size_t>(out - output_.get()));
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/code_page.h"
 
@@ -35,20 +36,25 @@ class StreamConverter {
 
   // Converts the next `size` bytes, appending what is decided to `out`.
   void Feed(const char* data, std::size_t size, std::string& out);
-  // The same without a copy: returns room for `size` bytes, which the caller
-  // fills and hands on with Commit (at most `size` of them).
-  char* Reserve(std::size_t size);
-  void Commit(std::size_t size, std::string& out);
   // Ends the text, appending what remains to `out`.
   void Finish(std::string& out);
 
+  // The same without copies: Reserve returns room for `size` bytes, which
+  // the caller fills and hands on with Commit (at most `size` of them).
+  // Commit and Finish return the converted bytes, valid until the next call.
+  char* Reserve(std::size_t size);
+  std::string_view Commit(std::size_t size);
+  std::string_view Finish();
+
  private:
-  void Convert(bool final, std::string& out);
+  std::string_view Convert(bool final);
 
   platform::CodePage codePage_;
   std::unique_ptr<char[]> buffer_;  // carried bytes, then the chunk being converted
   std::size_t capacity_ = 0;
   std::size_t length_ = 0;
+  std::unique_ptr<char[]> output_;  // what the last call converted
+  std::size_t outputCapacity_ = 0;
   bool oddLeadRunBefore_ = false;  // the lead-byte run ending before buffer_ has odd length
   char byteBefore_ = '\n';       // the byte just before buffer_ ('\n' at the start)
   bool any_ = false;             // any byte seen at all

@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       converter.Feed(text.data() + fed, chunk, out);
     } else {  // a short read into reserved room, as the file conversion does
       std::memcpy(converter.Reserve(chunk + pick.slack), text.data() + fed, chunk);
-      converter.Commit(chunk, out);
+      out.append(converter.Commit(chunk));
     }
     const bool found = scanner.Feed(text.data() + fed, chunk);
     fed += chunk;
