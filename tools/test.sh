@@ -17,6 +17,7 @@ tools/build.sh asan
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build/asan
 
 tools/build.sh win32
+tools/build.sh dist  # the shipped program, whose resources the window tests read
 tree=$(windows_test_tree)
 [ "$tree" = win32 ] || tools/build.sh "$tree"
 WINEPREFIX=$PWD/build/$tree/wineprefix bash -c '. tools/wine-env.sh && wine_prepare_prefix'
