@@ -34,7 +34,9 @@ struct FolderEntry {
 
 // Lists folder + "\*.*" in the system's order, leaving out "." and "..", and
 // every entry that bears any of the attributes in `excluded`. Returns an
-// empty list when the folder cannot be listed.
+// empty list when the folder cannot be listed. The POSIX backend takes the
+// file type from the listing itself, so its entries bear kAttrReadOnly only
+// when `excluded` names it (GetAttributes always tells).
 std::vector<FolderEntry> ListFolder(const std::string& folder,
                                     FileAttributes excluded);
 

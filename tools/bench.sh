@@ -32,7 +32,9 @@ results=$PWD/build/bench/results.txt
 table=$PWD/build/bench/table.md
 rm -rf build/bench
 mkdir -p "$D"
-trap 'rm -rf "$D"; command -v wineserver >/dev/null && [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null; true' EXIT
+# (set -e also holds in the trap: a wineserver that is not running must not
+# turn a finished run into a failure.)
+trap 'rm -rf "$D"; if command -v wineserver >/dev/null && [ -n "${WINEPREFIX:-}" ]; then wineserver -k 2>/dev/null || true; fi' EXIT
 
 need=$((mib * 5 + 2048))
 avail=$(df -Pm "$D" | awk 'NR == 2 { print $4 }')

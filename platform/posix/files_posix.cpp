@@ -80,14 +80,22 @@ std::vector<FolderEntry> ListFolder(const std::string& folder, FileAttributes ex
   while (const dirent* entry = readdir(dir.get())) {
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
-    struct stat st;
-    if (fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    bool toDirectory = false;
-    if (S_ISLNK(st.st_mode)) {
-      struct stat target;
-      toDirectory = fstatat(fd, entry->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
+    FileAttributes attributes = 0;
+    if ((entry->d_type == DT_REG || entry->d_type == DT_DIR) && (excluded & kAttrReadOnly) == 0) {
+      // The listing's own file type spares a stat per entry (the walk's
+      // cost); entries then carry no read-only bit, which GetAttributes gives.
+      attributes = entry->d_type == DT_DIR ? kAttrDirectory : kAttrArchive;
+      if (name[0] == '.') attributes |= kAttrHidden;
+    } else {
+      struct stat st;
+      if (fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      bool toDirectory = false;
+      if (S_ISLNK(st.st_mode)) {
+        struct stat target;
+        toDirectory = fstatat(fd, entry->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
+      }
+      attributes = FromStat(name, st, toDirectory);
     }
-    const FileAttributes attributes = FromStat(name, st, toDirectory);
     if ((attributes & excluded) == 0) entries.push_back({name, attributes});
   }
   return entries;
