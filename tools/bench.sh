@@ -60,7 +60,7 @@ s/\n/\r\n/;
 PERL
 sdRows='sd -s "$P1" '\''indexOf("/")'\'' | sd -s "$P2" '\''lastIndexOf("/")'\'' | sd -s '\''"skeleton\\target.htm"'\'' '\''"skeleton/target.htm"'\'' | sd -s '\''SetLessonItemCookie(name);'\'' '\''SetLessonItemCookie(name.replace(/\\/,"/"));'\'' | sd '\''\n'\'' '\''\r\n'\'''
 
-# bench_case CASE PREPARE SPEC...: times each SPEC (LABEL=COMMAND) in every
+# bench_case CASE PREPARE RUN...: times each RUN (LABEL=COMMAND) in every
 # round; a LABEL beginning with "~" is a slow peer.
 bench_case() {
   local name=$1 prepare=$2

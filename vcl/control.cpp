@@ -6,11 +6,11 @@
 
 namespace vcl {
 
-TControl::TControl(TForm& owner, const WindowSpec& spec) : tabOrder_(spec.tabOrder) {
-  DWORD style = WS_CHILD | WS_VISIBLE | spec.style;
-  if (spec.tabOrder != kNoTabStop) style |= WS_TABSTOP;
-  window_ = CreateWindowExW(spec.extendedStyle, spec.className, spec.caption, style, spec.bounds.left,
-                            spec.bounds.top, spec.bounds.width, spec.bounds.height, owner.Handle(),
+TControl::TControl(TForm& owner, const WindowSettings& settings) : tabOrder_(settings.tabOrder) {
+  DWORD style = WS_CHILD | WS_VISIBLE | settings.style;
+  if (settings.tabOrder != kNoTabStop) style |= WS_TABSTOP;
+  window_ = CreateWindowExW(settings.extendedStyle, settings.className, settings.caption, style, settings.bounds.left,
+                            settings.bounds.top, settings.bounds.width, settings.bounds.height, owner.Handle(),
                             nullptr, GetModuleHandleW(nullptr), nullptr);
   if (window_ == nullptr) {
     throw std::runtime_error("cannot create a control window (error " + std::to_string(GetLastError()) +
@@ -18,8 +18,8 @@ TControl::TControl(TForm& owner, const WindowSpec& spec) : tabOrder_(spec.tabOrd
   }
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   HFONT font = owner.Font();
-  if (spec.font != nullptr) {
-    ownFont_ = CreateFontFrom(*spec.font);
+  if (settings.font != nullptr) {
+    ownFont_ = CreateFontFrom(*settings.font);
     if (ownFont_.valid()) font = ownFont_.get();
   }
   SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);

@@ -47,7 +47,7 @@ class TControl {
   virtual HBRUSH BackgroundFor(HDC dc) noexcept;
 
  protected:
-  struct WindowSpec {
+  struct WindowSettings {
     const wchar_t* className;  // a standard Windows class: L"BUTTON", L"STATIC", L"EDIT"
     DWORD style;               // added to WS_CHILD | WS_VISIBLE
     DWORD extendedStyle;
@@ -58,7 +58,7 @@ class TControl {
   };
   // Creates the control's window on `owner`; throws std::runtime_error when
   // the system cannot create it.
-  TControl(TForm& owner, const WindowSpec& spec);
+  TControl(TForm& owner, const WindowSettings& settings);
 
  private:
   UniqueFont ownFont_;  // the control's own font, when it does not use the form's
