@@ -21,8 +21,8 @@ inline constexpr std::size_t kIndexOfBackslashes = 9;
 inline constexpr std::size_t kLastIndexOfBackslashes = 13;
 inline constexpr std::size_t kSkeletonBackslashes = 9;
 
-// A byte of kSetCookie that is rare in script text, and where it stands.
-inline constexpr char kSetCookieAnchor = 'k';
+// Where the "k" of "ookie", which the converter's byte search stops at,
+// stands in kSetCookie.
 inline constexpr std::size_t kSetCookieAnchorAt = 16;
 
 inline constexpr std::size_t kLongestSearched = kSetCookie.size();
@@ -30,7 +30,7 @@ inline constexpr std::size_t kLongestDetected = kLastIndexOf.size();
 
 static_assert(kIndexOf.size() == 13 && kLastIndexOf.size() == 17 && kSkeleton.size() == 22 &&
               kSetCookie.size() == 26 && kSetCookieNew.size() == 44);
-static_assert(kSetCookie[kSetCookieAnchorAt] == kSetCookieAnchor);
+static_assert(kSetCookie.substr(kSetCookieAnchorAt - 1, 3) == "oki");
 static_assert(kIndexOf.substr(kIndexOfBackslashes, 2) == "\\\\" &&
               kLastIndexOf.substr(kLastIndexOfBackslashes, 2) == "\\\\" &&
               kSkeleton.substr(kSkeletonBackslashes, 2) == "\\\\");

@@ -36,9 +36,11 @@ bool DetectionScanner::Feed(const char* data, std::size_t size) {
     }
   };
   // The seam: the bytes carried from before and the start of this chunk.
-  std::string seam = carry_;
-  seam.append(data, size < kLongestDetected ? size : kLongestDetected);
-  scan(seam.data(), seam.size());
+  char seam[2 * kLongestDetected];
+  const std::size_t head = size < kLongestDetected ? size : kLongestDetected;
+  std::memcpy(seam, carry_.data(), carry_.size());
+  std::memcpy(seam + carry_.size(), data, head);
+  scan(seam, carry_.size() + head);
   if (!found_) scan(data, size);
   if (size >= kLongestDetected - 1) {
     carry_.assign(data + size - (kLongestDetected - 1), kLongestDetected - 1);
