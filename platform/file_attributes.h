@@ -13,9 +13,7 @@ inline constexpr FileAttributes kAttrHidden = 0x2;
 inline constexpr FileAttributes kAttrSystem = 0x4;
 inline constexpr FileAttributes kAttrDirectory = 0x10;
 inline constexpr FileAttributes kAttrArchive = 0x20;
-inline constexpr FileAttributes kAttrNormal = 0x80;
 inline constexpr FileAttributes kAttrReparsePoint = 0x400;
-inline constexpr FileAttributes kAttrNotContentIndexed = 0x2000;
 
 // What GetAttributes answers for a name that nothing bears.
 inline constexpr FileAttributes kNoSuchFile = 0xFFFFFFFF;

@@ -23,14 +23,7 @@ OsStatus OpenInto(FileHandle& file, const std::string& path, int flags) {
 
 }  // namespace
 
-void FileHandle::Reset(std::intptr_t value) {
-  if (value_ != kInvalid) {
-    const int saved = errno;
-    close(static_cast<int>(value_));
-    errno = saved;
-  }
-  value_ = value;
-}
+void FileTraits::Close(std::intptr_t file) { close(static_cast<int>(file)); }
 
 OsStatus InputFile::Open(const std::string& path) {
   const OsStatus status = OpenInto(file_, path, O_RDONLY);

@@ -25,14 +25,7 @@ constexpr std::size_t kMaxRequest = std::size_t(1) << 30;
 
 }  // namespace
 
-void FileHandle::Reset(std::intptr_t value) {
-  if (value_ != kInvalid) {
-    const DWORD saved = GetLastError();
-    CloseHandle(reinterpret_cast<HANDLE>(value_));
-    SetLastError(saved);
-  }
-  value_ = value;
-}
+void FileTraits::Close(std::intptr_t file) { CloseHandle(reinterpret_cast<HANDLE>(file)); }
 
 OsStatus InputFile::Open(const std::string& path) {
   return OpenInto(file_, path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
