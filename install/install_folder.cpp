@@ -44,10 +44,13 @@ bool IsOldVersion(const std::string& folder) {
     if (got == 0) break;
     length += got;
   }
+  // Only the bytes read are looked at: a shorter file leaves the rest of
+  // `head` unset.
+  if (length < kVersionLength) return false;
   const bool lineEnds = length == kVersionLength || head[kVersionLength] == '\n' ||
                         (length == kVersionLength + 2 && head[kVersionLength] == '\r' &&
                          head[kVersionLength + 1] == '\n');
-  if (length < kVersionLength || !lineEnds) return false;
+  if (!lineEnds) return false;
   for (const char* version : kOldVersions) {
     if (std::memcmp(head, version, kVersionLength) == 0) return true;
   }

@@ -46,6 +46,9 @@ TEST_F(InstallFolderTest, FirstLineOfVersionMarker) {
       {" 1.0.1", false},      {"1.0.1 ", false},        {"1.0.1\r", false},
       {"1.0.10", false},      {"1.0", false},           {"\n1.0.1", false},
       {"1.0.1\rx", false},    {"v1.0.0", false},
+      // Shorter than a version: only the bytes read may be looked at (a
+      // read past them shows under valgrind in an unoptimised build).
+      {"1.0.", false},        {"\n", false},           {"1", false},
   };
   for (const Case& c : cases) {
     WriteBytes(dir / "ver.txt", c.content);
