@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/course_names.h"
 #include "engine/file_conversion.h"
 #include "engine/folder_walk.h"
 #include "engine/stream_converter.h"
@@ -45,14 +46,6 @@ void Convert(const std::string& from, const std::string& to, const platform::Cod
   platform::ThrowIfFailed(out.Close(), IoOperation::Write, to);
 }
 
-bool IsCourseName(const std::string& name) {
-  const std::size_t dot = name.find_last_of('.');
-  if (dot == std::string::npos) return false;
-  std::string extension = name.substr(dot);
-  for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return extension == ".js" || extension == ".htm";
-}
-
 // The walk of UpdateFolder without the file treatment: the same listing,
 // the same attribute filters, the same name test.
 long Walk(const std::string& folder) {
@@ -60,7 +53,7 @@ long Walk(const std::string& folder) {
   long found = 0;
   const std::vector<FolderEntry> entries = ListFolder(folder, kAttrHidden | kAttrSystem);
   for (const FolderEntry& entry : entries) {
-    if ((entry.attributes & kAttrDirectory) == 0 && IsCourseName(entry.name)) ++found;
+    if ((entry.attributes & kAttrDirectory) == 0 && engine::IsCourseFileName(entry.name)) ++found;
   }
   for (const FolderEntry& entry : entries) {
     if ((entry.attributes & kAttrDirectory) != 0 && (entry.attributes & kAttrReparsePoint) == 0) {
