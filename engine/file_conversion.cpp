@@ -5,6 +5,7 @@
 #include "platform/file_stream.h"
 #include "platform/files.h"
 #include "platform/io_error.h"
+#include "platform/temporary_file.h"
 
 namespace engine {
 namespace {
@@ -12,46 +13,31 @@ namespace {
 using platform::IoOperation;
 using platform::ThrowIfFailed;
 
-constexpr const char kBackupSuffix[] = "_v1_0_0";
-constexpr const char kTemporarySuffix[] = ".nbrtmp";
-
-// Returns where the extension of `path` begins: its last "." after the last
-// "\" or ":", or the path's length when there is none.
-std::size_t ExtensionStart(const std::string& path) {
-  const std::size_t dot = path.find_last_of('.');
-  const std::size_t separator = path.find_last_of("\\:");
-  if (dot == std::string::npos || (separator != std::string::npos && dot < separator)) {
-    return path.size();
-  }
-  return dot;
-}
-
-// Writes the converted text of `source` into the fresh file `target`,
-// flushed to disk. On failure the partial target is removed.
-void WriteConverted(const std::string& source, const std::string& target,
+// Creates the temporary `target` for `source` and writes the converted text
+// of `source` into it, flushed to disk and closed. Returns false, creating
+// nothing, when the temporary's name is longer than the system accepts.
+bool WriteConverted(const std::string& source, platform::TemporaryFile& target,
                     const platform::CodePage& codePage) {
   platform::InputFile in;
   ThrowIfFailed(in.Open(source), IoOperation::Open, source);
-  platform::OutputFile out;
-  ThrowIfFailed(out.CreateNew(target), IoOperation::Create, target);
-  try {
-    StreamConverter converter(codePage);
-    for (;;) {
-      std::size_t got = 0;
-      ThrowIfFailed(in.Read(converter.Reserve(kChunkSize), kChunkSize, got), IoOperation::Read, source);
-      if (got == 0) break;
-      const std::string_view converted = converter.Commit(got);
-      ThrowIfFailed(out.Write(converted.data(), converted.size()), IoOperation::Write, target);
-    }
-    const std::string_view rest = converter.Finish();
-    ThrowIfFailed(out.Write(rest.data(), rest.size()), IoOperation::Write, target);
-    ThrowIfFailed(out.Flush(), IoOperation::Flush, target);
-    ThrowIfFailed(out.Close(), IoOperation::Write, target);
-  } catch (...) {
-    out.Close();
-    platform::RemoveFile(target);
-    throw;
+  const std::string name = TemporaryNameOf(source);
+  const platform::OsStatus created = target.Create(name);
+  if (platform::IsNameTooLong(created.code())) return false;
+  ThrowIfFailed(created, IoOperation::Create, source, name);
+  platform::OutputFile& out = target.file();
+  StreamConverter converter(codePage);
+  for (;;) {
+    std::size_t got = 0;
+    ThrowIfFailed(in.Read(converter.Reserve(kChunkSize), kChunkSize, got), IoOperation::Read, source);
+    if (got == 0) break;
+    const std::string_view converted = converter.Commit(got);
+    ThrowIfFailed(out.Write(converted.data(), converted.size()), IoOperation::Write, source, target.path());
   }
+  const std::string_view rest = converter.Finish();
+  ThrowIfFailed(out.Write(rest.data(), rest.size()), IoOperation::Write, source, target.path());
+  ThrowIfFailed(out.Flush(), IoOperation::Flush, source, target.path());
+  ThrowIfFailed(out.Close(), IoOperation::Write, source, target.path());
+  return true;
 }
 
 }  // namespace
@@ -69,20 +55,8 @@ bool NeedsUpdate(const std::string& path) {
   }
 }
 
-std::string BackupNameOf(const std::string& path) {
-  const std::size_t extension = ExtensionStart(path);
-  return path.substr(0, extension) + kBackupSuffix + path.substr(extension);
-}
-
-std::string TemporaryNameOf(const std::string& path) { return path + kTemporarySuffix; }
-
-bool IsTemporaryName(const std::string& name) {
-  const std::size_t suffix = sizeof kTemporarySuffix - 1;
-  return name.size() > suffix && name.compare(name.size() - suffix, suffix, kTemporarySuffix) == 0;
-}
-
 void RecoverTemporary(const std::string& temporaryPath) {
-  const std::string own = temporaryPath.substr(0, temporaryPath.size() - (sizeof kTemporarySuffix - 1));
+  const std::string own = OwnerOfTemporary(temporaryPath);
   if (platform::GetAttributes(own) == platform::kNoSuchFile) {
     platform::MoveNoReplace(temporaryPath, own);
   } else {
@@ -92,20 +66,18 @@ void RecoverTemporary(const std::string& temporaryPath) {
 
 bool UpdateFile(const std::string& path, bool keepBackup, const platform::CodePage& codePage) {
   const std::string backup = BackupNameOf(path);
-  const std::string temporary = TemporaryNameOf(path);
   // A taken backup name makes the rename below fail: no need to convert.
   if (platform::GetAttributes(backup) != platform::kNoSuchFile) return false;
-  WriteConverted(path, temporary, codePage);
+  platform::TemporaryFile temporary;  // removed on every way out but the commit
+  // The backup's name is as long as the temporary's: past the system's
+  // limit the rename would fail, so the file fails as such a rename does.
+  if (!WriteConverted(path, temporary, codePage)) return false;
 
-  if (!platform::MoveNoReplace(path, backup).ok()) {
-    platform::RemoveFile(temporary);
-    return false;
-  }
-  const platform::OsStatus renamed = platform::MoveNoReplace(temporary, path);
+  if (!platform::MoveNoReplace(path, backup).ok()) return false;
+  const platform::OsStatus renamed = temporary.MoveTo(path);
   if (!renamed.ok()) {
     platform::MoveNoReplace(backup, path);
-    platform::RemoveFile(temporary);
-    ThrowIfFailed(renamed, IoOperation::Rename, temporary);
+    ThrowIfFailed(renamed, IoOperation::Rename, path, TemporaryNameOf(path));
   }
   if (!keepBackup) platform::RemoveFile(backup);  // a read-only backup stays
   return true;

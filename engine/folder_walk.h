@@ -18,14 +18,17 @@ struct UpdateRun {
 
 // Treats every course file in `folder` and below, depth-first:
 //   - the folder's whole listing is taken first; then each file that is
-//     neither hidden nor system, whose extension is ".js" or ".htm" (ASCII
-//     case ignored) and whose name does not end in "_v1_0_0" before the
-//     extension, in listing order: NeedsUpdate, and where true UpdateFile,
-//     logging a success (numbered by run.convertedCount) or a failure;
+//     neither hidden nor system and whose name the walk treats
+//     (IsTreatedName), in listing order: NeedsUpdate, and where true
+//     UpdateFile, logging a success (numbered by run.convertedCount) or a
+//     failure; a file whose name the ANSI code page cannot spell is logged
+//     as a failure under the listing's name, and not opened;
 //   - then each subfolder that is neither hidden nor system nor a reparse
-//     point (links and junctions are never followed), at depth + 2.
-// Before that, a temporary left by an interrupted conversion in `folder` is
-// put right. A folder that cannot be listed yields nothing.
+//     point (links and junctions are never followed) and whose name is
+//     spelled, at depth + 2.
+// Before that, a temporary left by an interrupted conversion of a file in
+// `folder` (IsTemporaryName) is put right. A folder that cannot be listed
+// yields nothing.
 // Throws platform::IoError from the conversion; the walk then ends at once.
 void UpdateFolder(const std::string& folder, int depth, UpdateRun& run);
 

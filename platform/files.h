@@ -30,6 +30,11 @@ OsStatus SetAttributes(const std::string& path, FileAttributes attributes);
 struct FolderEntry {
   std::string name;
   FileAttributes attributes;
+  // False when the system's ANSI code page cannot spell the entry's name (a
+  // Hangul name on a code page 932 system): `name` then holds the listing's
+  // stand-in, "?" for each character it lacks, and no call reaches the entry
+  // by it. The POSIX backend's names are bytes, always spelled.
+  bool spelled = true;
 };
 
 // Lists folder + "\*.*" in the system's order, leaving out "." and "..", and

@@ -15,24 +15,26 @@ const char* OperationName(IoOperation operation) {
   return "use";
 }
 
-std::string Describe(OsErrorCode code, IoOperation operation,
-                     const std::string& path, const std::string& message) {
-  return std::string("cannot ") + OperationName(operation) + " " + path + ": " +
-         message + " (" + std::to_string(code) + ")";
+std::string Describe(OsErrorCode code, IoOperation operation, const std::string& path,
+                     const std::string& temporary, const std::string& message) {
+  std::string text = std::string("cannot ") + OperationName(operation) + " " + path;
+  if (!temporary.empty()) text += " (temporary " + temporary + ")";
+  return text + ": " + message + " (" + std::to_string(code) + ")";
 }
 
 }  // namespace
 
-IoError::IoError(OsErrorCode code, IoOperation operation, std::string path)
-    : std::runtime_error(Describe(code, operation, path, SystemMessage(code))),
+IoError::IoError(OsErrorCode code, IoOperation operation, std::string path, std::string temporary)
+    : std::runtime_error(Describe(code, operation, path, temporary, SystemMessage(code))),
       code_(code),
       operation_(operation),
       path_(std::move(path)),
+      temporary_(std::move(temporary)),
       systemMessage_(SystemMessage(code)) {}
 
 void ThrowIfFailed(OsStatus status, IoOperation operation,
-                   const std::string& path) {
-  if (!status.ok()) throw IoError(status.code(), operation, path);
+                   const std::string& path, const std::string& temporary) {
+  if (!status.ok()) throw IoError(status.code(), operation, path, temporary);
 }
 
 }  // namespace platform

@@ -14,12 +14,18 @@ enum class IoOperation { Open, Create, Read, Write, Flush, Rename };
 
 class IoError : public std::runtime_error {
  public:
-  IoError(OsErrorCode code, IoOperation operation, std::string path);
+  // `path` is the file that the user knows (a course file, ver.txt);
+  // `temporary`, when not empty, the temporary written in its place, which
+  // is the one that the operation failed on.
+  IoError(OsErrorCode code, IoOperation operation, std::string path, std::string temporary = {});
 
   OsErrorCode code() const { return code_; }
   IoOperation operation() const { return operation_; }
   // The file concerned, in ANSI bytes.
   const std::string& path() const { return path_; }
+  // The temporary written for path(), in ANSI bytes; empty when the
+  // operation was on path() itself.
+  const std::string& temporary() const { return temporary_; }
   // The system's text for code(), UTF-8.
   const std::string& systemMessage() const { return systemMessage_; }
 
@@ -27,11 +33,12 @@ class IoError : public std::runtime_error {
   OsErrorCode code_;
   IoOperation operation_;
   std::string path_;
+  std::string temporary_;
   std::string systemMessage_;
 };
 
 // Throws IoError when `status` is a failure.
 void ThrowIfFailed(OsStatus status, IoOperation operation,
-                   const std::string& path);
+                   const std::string& path, const std::string& temporary = {});
 
 }  // namespace platform

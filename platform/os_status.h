@@ -28,4 +28,8 @@ std::string SystemMessage(OsErrorCode code);
 // Returns true when `code` says that the name is taken already.
 bool IsAlreadyExists(OsErrorCode code);
 
+// Returns true when `code` says that a path or one of its names is longer
+// than the system accepts.
+bool IsNameTooLong(OsErrorCode code);
+
 }  // namespace platform

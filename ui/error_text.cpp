@@ -26,6 +26,10 @@ std::wstring DescribeError(const std::exception& error) {
   std::wstring text = WhatFailed(io->operation());
   text += L"\r\n\r\nファイル：";
   text += platform::AnsiToWide(io->path());
+  if (!io->temporary().empty()) {
+    text += L"\r\n一時ファイル：";
+    text += platform::AnsiToWide(io->temporary());
+  }
   text += L"\r\n理由：";
   text += platform::Utf8ToWide(io->systemMessage());
   text += L"\r\nエラー コード：";

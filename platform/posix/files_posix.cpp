@@ -9,6 +9,7 @@
 
 #include "platform/files.h"
 #include "platform/posix/native_path.h"
+#include "platform/unique_handle.h"
 
 namespace platform {
 namespace {
@@ -36,19 +37,12 @@ std::string BaseName(const std::string& native) {
 
 OsStatus LastError() { return OsStatus::Error(static_cast<OsErrorCode>(errno)); }
 
-class DirStream {
- public:
-  explicit DirStream(DIR* dir) : dir_(dir) {}
-  DirStream(const DirStream&) = delete;
-  DirStream& operator=(const DirStream&) = delete;
-  ~DirStream() {
-    if (dir_ != nullptr) closedir(dir_);
-  }
-  DIR* get() const { return dir_; }
-
- private:
-  DIR* dir_;
+// A directory stream, closed with closedir.
+struct DirTraits {
+  static DIR* Invalid() { return nullptr; }
+  static void Close(DIR* dir) { closedir(dir); }
 };
+using DirStream = UniqueHandle<DIR*, DirTraits>;
 
 }  // namespace
 

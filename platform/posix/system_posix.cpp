@@ -10,6 +10,7 @@
 #include "platform/os_status.h"
 #include "platform/posix/native_path.h"
 #include "platform/text.h"
+#include "platform/unique_handle.h"
 
 namespace platform {
 namespace {
@@ -67,6 +68,12 @@ std::string SystemMessage(OsErrorCode code) {
 }
 
 bool IsAlreadyExists(OsErrorCode code) { return code == EEXIST; }
+
+bool IsNameTooLong(OsErrorCode code) { return code == ENAMETOOLONG; }
+
+SavedLastError::SavedLastError() : saved_(static_cast<unsigned long>(errno)) {}
+
+SavedLastError::~SavedLastError() { errno = static_cast<int>(saved_); }
 
 std::wstring AnsiToWide(const std::string& ansi) {
   static const std::string charset = LocaleCharset();

@@ -1,5 +1,8 @@
 // File services on the Win32 API (ANSI entry points).
+#include <cstring>
+
 #include "platform/files.h"
+#include "platform/unique_handle.h"
 #include "platform/win32/windows_api.h"
 
 namespace platform {
@@ -7,25 +10,18 @@ namespace {
 
 OsStatus LastError() { return OsStatus::Error(GetLastError()); }
 
-// Owner of a FindFirstFile search handle (invalid: INVALID_HANDLE_VALUE).
-class UniqueFindHandle {
- public:
-  explicit UniqueFindHandle(HANDLE handle) : handle_(handle) {}
-  UniqueFindHandle(const UniqueFindHandle&) = delete;
-  UniqueFindHandle& operator=(const UniqueFindHandle&) = delete;
-  ~UniqueFindHandle() {
-    if (valid()) {
-      const DWORD saved = GetLastError();
-      FindClose(handle_);
-      SetLastError(saved);
-    }
-  }
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
+// A FindFirstFile search, closed with FindClose.
+struct FindTraits {
+  static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
+  static void Close(HANDLE find) { FindClose(find); }
 };
+using UniqueFindHandle = UniqueHandle<HANDLE, FindTraits>;
+
+// The ANSI listing puts "?" for each character of a name that the code page
+// lacks; no Windows file name holds a "?", nor does any double-byte
+// character of an ANSI code page (0x3F is never a trail byte). Opening such a
+// stand-in gives ERROR_INVALID_NAME (123).
+bool IsSpelled(const char* name) { return std::strchr(name, '?') == nullptr; }
 
 bool IsDotName(const char* name) {
   return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
@@ -55,7 +51,7 @@ std::vector<FolderEntry> ListFolder(const std::string& folder, FileAttributes ex
   if (!find.valid()) return entries;
   do {
     if (IsDotName(data.cFileName) || (data.dwFileAttributes & excluded) != 0) continue;
-    entries.push_back({data.cFileName, data.dwFileAttributes});
+    entries.push_back({data.cFileName, data.dwFileAttributes, IsSpelled(data.cFileName)});
   } while (FindNextFileA(find.get(), &data));
   return entries;
 }

@@ -4,6 +4,7 @@
 #include "platform/code_page.h"
 #include "platform/os_status.h"
 #include "platform/text.h"
+#include "platform/unique_handle.h"
 #include "platform/win32/windows_api.h"
 
 namespace platform {
@@ -54,6 +55,14 @@ std::string SystemMessage(OsErrorCode code) {
 bool IsAlreadyExists(OsErrorCode code) {
   return code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS;
 }
+
+// A path of MAX_PATH bytes or more, passed to an ANSI file function, gives
+// ERROR_FILENAME_EXCED_RANGE (206), on Windows and under Wine alike.
+bool IsNameTooLong(OsErrorCode code) { return code == ERROR_FILENAME_EXCED_RANGE; }
+
+SavedLastError::SavedLastError() : saved_(GetLastError()) {}
+
+SavedLastError::~SavedLastError() { SetLastError(static_cast<DWORD>(saved_)); }
 
 std::wstring AnsiToWide(const std::string& ansi) { return Decode(ansi, CP_ACP); }
 

@@ -9,7 +9,6 @@
 
 namespace {
 
-using engine::BackupNameOf;
 using engine::NeedsUpdate;
 using engine::UpdateFile;
 using nbrtest::Exists;
@@ -29,14 +28,6 @@ class FileConversionTest : public nbrtest::TempFolderTest {
     return names;
   }
 };
-
-TEST(BackupName, SuffixGoesBeforeTheExtensionInItsOwnCase) {
-  EXPECT_EQ(BackupNameOf("C:\\NBR\\cookie.js"), "C:\\NBR\\cookie_v1_0_0.js");
-  EXPECT_EQ(BackupNameOf("C:\\NBR\\Index.HTM"), "C:\\NBR\\Index_v1_0_0.HTM");
-  EXPECT_EQ(BackupNameOf("C:\\NBR\\a.b.htm"), "C:\\NBR\\a.b_v1_0_0.htm");
-  EXPECT_EQ(BackupNameOf("C:\\N.BR\\noext"), "C:\\N.BR\\noext_v1_0_0");
-  EXPECT_EQ(BackupNameOf("C:\\NBR\\.htm"), "C:\\NBR\\_v1_0_0.htm");
-}
 
 TEST_F(FileConversionTest, NeedsUpdateFindsEitherDetectionPatternAnywhere) {
   struct Case {
@@ -97,13 +88,27 @@ TEST_F(FileConversionTest, ReadOnlyFileIsConvertedAndItsReadOnlyBackupStays) {
 TEST_F(FileConversionTest, FailureToCreateTheTemporaryChangesNothing) {
   WriteBytes(dir / "a.js", kOld);
   ASSERT_TRUE(platform::CreateFolder(engine::TemporaryNameOf(dir / "a.js")).ok());
-  EXPECT_THROW(UpdateFile(dir / "a.js", false, CodePage::ShiftJis()), platform::IoError);
+  // The error names the course file, and the temporary beside it.
+  try {
+    UpdateFile(dir / "a.js", false, CodePage::ShiftJis());
+    ADD_FAILURE() << "no I/O error";
+  } catch (const platform::IoError& error) {
+    EXPECT_EQ(error.path(), dir / "a.js");
+    EXPECT_EQ(error.temporary(), engine::TemporaryNameOf(dir / "a.js"));
+    EXPECT_EQ(error.operation(), platform::IoOperation::Create);
+  }
   EXPECT_EQ(ReadBytes(dir / "a.js"), kOld);
   EXPECT_FALSE(Exists(dir / "a_v1_0_0.js"));
 }
 
 TEST_F(FileConversionTest, MissingFileRaisesAndCreatesNothing) {
-  EXPECT_THROW(UpdateFile(dir / "gone.js", false, CodePage::ShiftJis()), platform::IoError);
+  try {
+    UpdateFile(dir / "gone.js", false, CodePage::ShiftJis());
+    ADD_FAILURE() << "no I/O error";
+  } catch (const platform::IoError& error) {
+    EXPECT_EQ(error.path(), dir / "gone.js");
+    EXPECT_TRUE(error.temporary().empty());  // the course file's own fault
+  }
   EXPECT_TRUE(Names().empty());
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/file_conversion.h"
+#include "platform/file_stream.h"
 #include "platform/files.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
@@ -136,6 +137,86 @@ TEST_F(FolderWalkTest, LeftoverTemporariesArePutRightFirst) {
   EXPECT_EQ(ReadBytes(dir / "b.js"), kNew);
   EXPECT_FALSE(Exists(engine::TemporaryNameOf(dir / "a.js")));
   EXPECT_FALSE(Exists(engine::TemporaryNameOf(dir / "b.js")));
+}
+
+TEST_F(FolderWalkTest, OnlyTemporariesOfCourseFilesArePutRight) {
+  // A user's own files that end in the suffix: each would be deleted (its
+  // stem exists) or renamed (its stem is missing) if taken for ours.
+  const std::string notes = engine::TemporaryNameOf(dir / "notes.txt");
+  const std::string plan = engine::TemporaryNameOf(dir / "plan.css");
+  const std::string backup = engine::TemporaryNameOf(dir / "c_v1_0_0.js");
+  WriteBytes(dir / "notes.txt", "notes");
+  WriteBytes(notes, "the user's");
+  WriteBytes(plan, "the user's");
+  WriteBytes(backup, "the user's");
+  EXPECT_TRUE(Walk().empty());
+  for (const std::string& path : {notes, plan, backup}) EXPECT_EQ(ReadBytes(path), "the user's") << path;
+  EXPECT_EQ(ReadBytes(dir / "notes.txt"), "notes");
+  EXPECT_FALSE(Exists(dir / "plan.css"));
+  EXPECT_FALSE(Exists(dir / "c_v1_0_0.js"));
+}
+
+TEST_F(FolderWalkTest, DottedNamesAndTheirBackups) {
+  // The stem ends at the last dot: a.min.js is backed up as a.min_v1_0_0.js,
+  // which a later run leaves alone; a_v1_0_0.min.js is the user's own file.
+  WriteBytes(dir / "a.min.js", kOld);
+  WriteBytes(dir / "a_v1_0_0.min.js", kOld);
+  EXPECT_EQ(Walk(true).size(), 2u);
+  EXPECT_EQ(ReadBytes(dir / "a.min.js"), kNew);
+  EXPECT_EQ(ReadBytes(dir / "a.min_v1_0_0.js"), kOld);
+  EXPECT_EQ(ReadBytes(dir / "a_v1_0_0.min.js"), kNew);
+  EXPECT_EQ(ReadBytes(dir / "a_v1_0_0.min_v1_0_0.js"), kOld);
+  EXPECT_TRUE(Walk(true).empty());
+  EXPECT_EQ(ReadBytes(dir / "a.min_v1_0_0.js"), kOld);
+  EXPECT_EQ(ReadBytes(dir / "a_v1_0_0.min_v1_0_0.js"), kOld);
+}
+
+// Returns the length of the longest name that the system lets the test
+// create in `folder`: a limit on the whole path on Windows (259 bytes for
+// the ANSI calls), on each name on POSIX (255 bytes).
+std::size_t LongestName(const std::string& folder) {
+  for (std::size_t length = 1; length < 1000; ++length) {
+    const std::string path = folder + "\\" + std::string(length, 'p');
+    platform::OutputFile file;
+    const platform::OsStatus status = file.CreateNew(path);
+    if (!status.ok()) {
+      EXPECT_TRUE(platform::IsNameTooLong(status.code())) << length << ": " << status.code();
+      return length - 1;
+    }
+    file.Close();
+    platform::RemoveFile(path);
+  }
+  ADD_FAILURE() << "no limit found";
+  return 0;
+}
+
+TEST_F(FolderWalkTest, FileWhoseTemporaryNameIsPastTheLimitFailsAndTheRunGoesOn) {
+  const std::size_t longest = LongestName(dir.path());
+  ASSERT_GT(longest, 20u);
+  struct Case {
+    std::size_t belowLongest;  // the course file's name is this much shorter
+    bool converted;
+  };
+  // The temporary's and the backup's names are 7 bytes longer.
+  const Case cases[] = {{8, true}, {7, true}, {6, false}, {3, false}, {1, false}, {0, false}};
+  for (const Case& c : cases) {
+    const std::string name = std::string(longest - c.belowLongest - 3, 'n') + ".js";
+    WriteBytes(dir / name, kOld);
+    WriteBytes(dir / "b.js", kOld);
+    count = 0;
+    std::vector<std::wstring> lines = Walk();
+    std::sort(lines.begin(), lines.end());
+    const std::wstring root = Wide(dir.path());
+    const std::wstring longLine = root + L"\\" + Wide(name) + (c.converted ? L"  アップデート成功：" : L"  失敗");
+    ASSERT_EQ(lines.size(), 2u) << c.belowLongest;
+    EXPECT_EQ(lines[0].substr(0, root.size() + 6), root + L"\\b.js ") << c.belowLongest;
+    EXPECT_EQ(lines[1].substr(0, longLine.size()), longLine) << c.belowLongest;
+    EXPECT_EQ(ReadBytes(dir / "b.js"), kNew);
+    EXPECT_EQ(ReadBytes(dir / name), c.converted ? kNew : kOld) << c.belowLongest;
+    const std::vector<platform::FolderEntry> left = platform::ListFolder(dir.path(), 0);
+    EXPECT_EQ(left.size(), 2u) << c.belowLongest << ": no temporary, no backup";
+    for (const platform::FolderEntry& entry : left) platform::RemoveFile(dir / entry.name);
+  }
 }
 
 }  // namespace
