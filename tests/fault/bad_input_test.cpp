@@ -3,6 +3,7 @@
 // byte is lost. Runs on both backends.
 #include <gtest/gtest.h>
 
+#include "engine/course_names.h"
 #include "engine/file_conversion.h"
 #include "engine/folder_walk.h"
 #include "platform/files.h"
@@ -48,7 +49,7 @@ TEST_F(BadInputTest, BinaryFileWithEveryByteValue) {
   for (const Case& c : cases) {
     EXPECT_EQ(ReadBytes(dir / c.name), c.needsUpdate ? ReferenceConvert(c.content, kShiftJis) : c.content)
         << c.name;
-    EXPECT_FALSE(Exists(dir / (std::string(c.name) + ".nbrtmp"))) << c.name;
+    EXPECT_FALSE(Exists(engine::TemporaryNameOf(dir / c.name))) << c.name;
     logged += c.needsUpdate ? 1 : 0;
   }
   EXPECT_EQ(run.sink.files.size(), std::size_t(logged));

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/course_names.h"
 #include "engine/folder_walk.h"
 #include "platform/files.h"
 #include "platform/io_error.h"
@@ -72,11 +73,11 @@ TEST_F(FullDiskTest, ConversionThatFillsTheDiskLeavesTheFileAsItWas) {
     EXPECT_EQ(error.code(), platform::OsErrorCode(ENOSPC)) << error.what();
   }
   EXPECT_EQ(ReadBytes(big), bigText);
-  EXPECT_FALSE(Exists(big + ".nbrtmp"));
+  EXPECT_FALSE(Exists(engine::TemporaryNameOf(big)));
   EXPECT_EQ(run.sink.files.size(), small.size());
   for (const auto& [path, text] : small) {
     EXPECT_EQ(ReadBytes(path), ReferenceConvert(text, codePage)) << path;
-    EXPECT_FALSE(Exists(path + ".nbrtmp")) << path;
+    EXPECT_FALSE(Exists(engine::TemporaryNameOf(path))) << path;
   }
 
   // With room again, the next run converts the rest.

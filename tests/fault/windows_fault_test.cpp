@@ -2,10 +2,14 @@
 // paths longer than the ANSI functions accept (MAX_PATH). Windows only.
 #include <gtest/gtest.h>
 
+#include "engine/course_names.h"
 #include "engine/file_conversion.h"
 #include "engine/folder_walk.h"
 #include "install/install_folder.h"
+#include "platform/file_stream.h"
+#include "platform/files.h"
 #include "platform/io_error.h"
+#include "platform/text.h"
 #include "platform/win32/windows_api.h"
 #include "tests/fault/fault_support.h"
 #include "tests/support/file_bytes.h"
@@ -163,7 +167,89 @@ TEST_F(LongPathTest, FileNamePastThePathLimitRaisesTheIoErrorAndStaysAsItWas) {
   EXPECT_THROW(engine::UpdateFolder(dir.path(), 0, run.run), platform::IoError);
   EXPECT_TRUE(run.sink.files.empty());
   EXPECT_EQ(ReadWide(file), text);
-  EXPECT_EQ(ReadWide(file + ".nbrtmp"), "(missing)");
+  EXPECT_EQ(ReadWide(engine::TemporaryNameOf(file)), "(missing)");
+}
+
+TEST_F(LongPathTest, PathLengthsAroundTheLimit) {
+  // The ANSI calls take paths of up to 259 bytes; the temporary's and the
+  // backup's names are 7 bytes longer than the file's own.
+  enum class Result { Converted, Failed, IoError };
+  struct Case {
+    std::size_t length;  // of the course file's full path
+    Result result;
+  };
+  const Case cases[] = {{252, Result::Converted}, {253, Result::Failed}, {256, Result::Failed},
+                        {259, Result::Failed},    {260, Result::IoError}};
+  const std::string text = "x = s.indexOf(\"\\\\\");\n";
+  const std::string converted = "x = s.indexOf(\"/\");\r\n";
+  for (const Case& c : cases) {
+    const std::string prefix = dir / std::to_string(c.length);
+    const std::string folder = prefix + std::string(240 - prefix.size(), 'f');
+    MakeFolder(folder);
+    const std::string file = folder + "\\" + std::string(c.length - folder.size() - 4, 'x') + ".js";
+    ASSERT_EQ(file.size(), c.length);
+    MakeFile(file, text);
+    MakeFile(folder + "\\b.js", text);
+    TestRun run(false);
+    if (c.result == Result::IoError) {
+      try {
+        engine::UpdateFolder(folder, 0, run.run);
+        ADD_FAILURE() << c.length << ": no I/O error";
+      } catch (const platform::IoError& error) {  // from NeedsUpdate
+        EXPECT_EQ(error.path(), file);
+        EXPECT_EQ(error.operation(), platform::IoOperation::Open);
+        EXPECT_EQ(error.code(), platform::OsErrorCode(ERROR_FILENAME_EXCED_RANGE));
+      }
+    } else {
+      ASSERT_EQ(run.sink.files.size(), 2u) << c.length;
+      for (const engine::LoggedFile& logged : run.sink.files) {
+        const bool converts = logged.path != file || c.result == Result::Converted;
+        EXPECT_EQ(logged.outcome, converts ? engine::Outcome::Converted : engine::Outcome::Failed) << logged.path;
+      }
+      EXPECT_EQ(ReadWide(folder + "\\b.js"), converted) << c.length;  // the run went on
+    }
+    EXPECT_EQ(ReadWide(file), c.result == Result::Converted ? converted : text) << c.length;
+    EXPECT_EQ(ReadWide(engine::TemporaryNameOf(file)), "(missing)") << c.length;
+    EXPECT_EQ(ReadWide(engine::BackupNameOf(file)), "(missing)") << c.length;
+  }
+}
+
+// A file name that the ANSI code page cannot spell: the listing gives "?"
+// for each character it lacks, and opening that stand-in gives
+// ERROR_INVALID_NAME (123). The Unix side of the file is a UTF-8 name.
+TEST_F(TempFolderTest, NameTheCodePageCannotSpellIsLoggedAsFailedAndTheRunGoesOn) {
+  const std::string text = "x = s.indexOf(\"\\\\\");\n";
+  const std::wstring hangul = platform::AnsiToWide(dir.path()) + L"\\\uD55C\uAE00.js";
+  const HANDLE file = CreateFileW(hangul.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                  nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
+  DWORD written = 0;
+  WriteFile(file, text.data(), DWORD(text.size()), &written, nullptr);
+  CloseHandle(file);
+  WriteBytes(dir / "b.js", text);
+
+  const std::string listed = dir / "??.js";
+  platform::InputFile in;
+  EXPECT_EQ(in.Open(listed).code(), platform::OsErrorCode(ERROR_INVALID_NAME));
+  TestRun run(false);
+  engine::UpdateFolder(dir.path(), 0, run.run);
+  ASSERT_EQ(run.sink.files.size(), 2u);
+  for (const engine::LoggedFile& logged : run.sink.files) {
+    EXPECT_EQ(logged.outcome, logged.path == listed ? engine::Outcome::Failed : engine::Outcome::Converted)
+        << logged.path;
+  }
+  EXPECT_EQ(run.count, 1);
+  EXPECT_EQ(ReadBytes(dir / "b.js"), ReferenceConvert(text, kShiftJis));
+  // The file itself is as it was, and nothing was made beside it.
+  const HANDLE back = CreateFileW(hangul.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(back, INVALID_HANDLE_VALUE);
+  std::string bytes(256, '\0');
+  DWORD got = 0;
+  ReadFile(back, bytes.data(), DWORD(bytes.size()), &got, nullptr);
+  CloseHandle(back);
+  EXPECT_EQ(bytes.substr(0, got), text);
+  EXPECT_EQ(platform::ListFolder(dir.path(), 0).size(), 2u);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/code_page.h"
 #include "platform/file_stream.h"
+#include "platform/temporary_file.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 
@@ -146,6 +147,35 @@ TEST_F(FilesTest, DoubleByteNamesWithBackslashSecondByte) {
   EXPECT_EQ(Names(ListFolder(dir.path(), 0)), std::vector<std::string>{"\x95\x5C"});
   EXPECT_EQ(Names(ListFolder(folder, 0)), std::vector<std::string>{"\x83\x5C.js"});
   EXPECT_EQ(ReadBytes(folder + "\\\x83\x5C.js"), "x");
+}
+
+TEST_F(FilesTest, TemporaryFileIsRemovedUnlessMovedToItsName) {
+  {
+    TemporaryFile temporary;  // dropped while open, as an exception would
+    ASSERT_TRUE(temporary.Create(dir / "t1").ok());
+    ASSERT_TRUE(temporary.file().Write("abc", 3).ok());
+  }
+  {
+    TemporaryFile temporary;  // the final name is taken
+    WriteBytes(dir / "taken", "mine");
+    ASSERT_TRUE(temporary.Create(dir / "t2").ok());
+    EXPECT_FALSE(temporary.MoveTo(dir / "taken").ok());
+  }
+  {
+    TemporaryFile temporary;
+    ASSERT_TRUE(temporary.Create(dir / "t3").ok());
+    ASSERT_TRUE(temporary.file().Write("abc", 3).ok());
+    ASSERT_TRUE(temporary.file().Close().ok());
+    EXPECT_TRUE(temporary.MoveTo(dir / "final").ok());
+  }
+  {
+    TemporaryFile temporary;  // a failed create removes nothing
+    EXPECT_FALSE(temporary.Create(dir / "taken").ok());
+    EXPECT_TRUE(temporary.path().empty());
+  }
+  EXPECT_EQ(Names(ListFolder(dir.path(), 0)), (std::vector<std::string>{"final", "taken"}));
+  EXPECT_EQ(ReadBytes(dir / "final"), "abc");
+  EXPECT_EQ(ReadBytes(dir / "taken"), "mine");
 }
 
 }  // namespace
