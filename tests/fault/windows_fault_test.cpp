@@ -170,47 +170,62 @@ TEST_F(LongPathTest, FileNamePastThePathLimitRaisesTheIoErrorAndStaysAsItWas) {
   EXPECT_EQ(ReadWide(engine::TemporaryNameOf(file)), "(missing)");
 }
 
+// Returns the length of the longest path that the ANSI calls let the test
+// create in `folder`.
+std::size_t LongestPath(const std::string& folder) {
+  for (std::size_t length = folder.size() + 2;; ++length) {
+    const std::string path = folder + "\\" + std::string(length - folder.size() - 1, 'p');
+    platform::OutputFile file;
+    if (!file.CreateNew(path).ok()) return length - 1;
+    file.Close();
+    platform::RemoveFile(path);
+  }
+}
+
 TEST_F(LongPathTest, PathLengthsAroundTheLimit) {
-  // The ANSI calls take paths of up to 259 bytes; the temporary's and the
-  // backup's names are 7 bytes longer than the file's own.
+  // Windows documents 259 bytes for the ANSI calls; Wine takes 260 (its
+  // buffer for the converted name holds 260 characters and the end mark).
+  // Past that they fail with ERROR_FILENAME_EXCED_RANGE (206). The
+  // temporary's and the backup's names are 7 bytes longer than the file's.
+  const std::size_t longest = LongestPath(dir.path());
+  EXPECT_TRUE(longest == 259 || longest == 260) << longest;
   enum class Result { Converted, Failed, IoError };
-  struct Case {
-    std::size_t length;  // of the course file's full path
-    Result result;
-  };
-  const Case cases[] = {{252, Result::Converted}, {253, Result::Failed}, {256, Result::Failed},
-                        {259, Result::Failed},    {260, Result::IoError}};
+  const std::size_t lengths[] = {252, 253, 256, 259, longest, longest + 1};
   const std::string text = "x = s.indexOf(\"\\\\\");\n";
   const std::string converted = "x = s.indexOf(\"/\");\r\n";
-  for (const Case& c : cases) {
-    const std::string prefix = dir / std::to_string(c.length);
+  for (const std::size_t length : lengths) {
+    const Result result = length + 7 <= longest ? Result::Converted
+                          : length <= longest   ? Result::Failed
+                                                : Result::IoError;
+    const std::string prefix = dir / std::to_string(length);
     const std::string folder = prefix + std::string(240 - prefix.size(), 'f');
     MakeFolder(folder);
-    const std::string file = folder + "\\" + std::string(c.length - folder.size() - 4, 'x') + ".js";
-    ASSERT_EQ(file.size(), c.length);
+    const std::string file = folder + "\\" + std::string(length - folder.size() - 4, 'x') + ".js";
+    ASSERT_EQ(file.size(), length);
     MakeFile(file, text);
     MakeFile(folder + "\\b.js", text);
     TestRun run(false);
-    if (c.result == Result::IoError) {
+    if (result == Result::IoError) {
       try {
         engine::UpdateFolder(folder, 0, run.run);
-        ADD_FAILURE() << c.length << ": no I/O error";
+        ADD_FAILURE() << length << ": no I/O error";
       } catch (const platform::IoError& error) {  // from NeedsUpdate
         EXPECT_EQ(error.path(), file);
         EXPECT_EQ(error.operation(), platform::IoOperation::Open);
-        EXPECT_EQ(error.code(), platform::OsErrorCode(ERROR_FILENAME_EXCED_RANGE));
+        EXPECT_TRUE(platform::IsNameTooLong(error.code())) << error.code();
       }
     } else {
-      ASSERT_EQ(run.sink.files.size(), 2u) << c.length;
+      engine::UpdateFolder(folder, 0, run.run);
+      ASSERT_EQ(run.sink.files.size(), 2u) << length;
       for (const engine::LoggedFile& logged : run.sink.files) {
-        const bool converts = logged.path != file || c.result == Result::Converted;
+        const bool converts = logged.path != file || result == Result::Converted;
         EXPECT_EQ(logged.outcome, converts ? engine::Outcome::Converted : engine::Outcome::Failed) << logged.path;
       }
-      EXPECT_EQ(ReadWide(folder + "\\b.js"), converted) << c.length;  // the run went on
+      EXPECT_EQ(ReadWide(folder + "\\b.js"), converted) << length;  // the run went on
     }
-    EXPECT_EQ(ReadWide(file), c.result == Result::Converted ? converted : text) << c.length;
-    EXPECT_EQ(ReadWide(engine::TemporaryNameOf(file)), "(missing)") << c.length;
-    EXPECT_EQ(ReadWide(engine::BackupNameOf(file)), "(missing)") << c.length;
+    EXPECT_EQ(ReadWide(file), result == Result::Converted ? converted : text) << length;
+    EXPECT_EQ(ReadWide(engine::TemporaryNameOf(file)), "(missing)") << length;
+    EXPECT_EQ(ReadWide(engine::BackupNameOf(file)), "(missing)") << length;
   }
 }
 
