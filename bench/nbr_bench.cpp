@@ -3,6 +3,8 @@
 //                    engine's chunks, without the flush and the renames
 //   update FILE...   UpdateFile on each file, no backup kept
 //   detect FILE...   NeedsUpdate on each file; prints how many need it
+//   detect-mapped FILE...
+//                    the same scan through mapped views of each file
 //   walk FOLDER      the walk's listings and name tests alone, reading no
 //                    file; prints how many course files it met
 //   run FOLDER       UpdateFolder, no backup kept; prints the log's counts
@@ -15,7 +17,9 @@
 #include <vector>
 
 #include "engine/file_conversion.h"
+#include "engine/file_detection.h"
 #include "engine/folder_walk.h"
+#include "engine/scratch_buffer.h"
 #include "engine/stream_converter.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
@@ -23,8 +27,6 @@
 #include "platform/path.h"
 
 namespace {
-
-constexpr std::size_t kChunk = std::size_t(1) << 20;  // as the engine reads
 
 void Convert(const std::string& from, const std::string& to, const platform::CodePage& codePage) {
   using platform::IoOperation;
@@ -35,7 +37,8 @@ void Convert(const std::string& from, const std::string& to, const platform::Cod
   engine::StreamConverter converter(codePage);
   for (;;) {
     std::size_t got = 0;
-    platform::ThrowIfFailed(in.Read(converter.Reserve(kChunk), kChunk, got), IoOperation::Read, from);
+    char* room = converter.Reserve(engine::kChunkSize);
+    platform::ThrowIfFailed(in.Read(room, engine::kChunkSize, got), IoOperation::Read, from);
     if (got == 0) break;
     const std::string_view converted = converter.Commit(got);
     platform::ThrowIfFailed(out.Write(converted.data(), converted.size()), IoOperation::Write, to);
@@ -81,7 +84,7 @@ class CountingSink : public engine::ProgressSink {
 
 int Usage() {
   std::fprintf(stderr, "usage: nbr_bench convert IN OUT | update FILE... | detect FILE... |"
-                       " walk FOLDER | run FOLDER | noop\n");
+                       " detect-mapped FILE... | walk FOLDER | run FOLDER | noop\n");
   return 2;
 }
 
@@ -105,6 +108,12 @@ int main(int argc, char** argv) {
     } else if (mode == "detect" && !args.empty()) {
       long hits = 0;
       for (const std::string& file : args) hits += engine::NeedsUpdate(file) ? 1 : 0;
+      std::printf("%ld\n", hits);
+    } else if (mode == "detect-mapped" && !args.empty()) {
+      long hits = 0;
+      for (const std::string& file : args) {
+        hits += engine::FileHoldsDetectionPattern(file, engine::FileReading::Mapped) ? 1 : 0;
+      }
       std::printf("%ld\n", hits);
     } else if (mode == "walk" && args.size() == 1) {
       std::printf("%ld\n", Walk(args[0]));

@@ -11,24 +11,24 @@ void ScalarConverterMasks(const char* data, std::size_t blocks, std::uint64_t* l
   for (std::size_t b = 0; b < blocks; ++b, data += kSearchBlock) {
     std::uint64_t line = 0, stop = 0;
     for (std::size_t j = 0; j < kSearchBlock; ++j) {
-      if (data[j] == '\n') line |= std::uint64_t(1) << j;
-      if (IsConverterStop(data[j - 1], data[j], data[j + 1])) stop |= std::uint64_t(1) << j;
+      const char* at = data + j;
+      if (*at == '\n') line |= std::uint64_t(1) << j;
+      if (IsConverterStop(at[-1], at[0], at[1])) stop |= std::uint64_t(1) << j;
     }
     lines[b] = line;
     stops[b] = stop;
   }
 }
 
-std::size_t ScalarDetectionBlock(const char* data, std::size_t blocks) {
-  for (std::size_t b = 0; b < blocks; ++b, data += kSearchBlock) {
-    for (std::size_t j = 0; j < kSearchBlock; ++j) {
-      if (IsDetectionStop(data[j - 1], data[j], data[j + 1], data[j + 2])) return b;
-    }
+std::size_t ScalarDetectionStop(const char* data, std::size_t blocks) {
+  for (std::size_t i = 0; i < blocks * kSearchBlock; ++i) {
+    const char* at = data + i;
+    if (IsDetectionStop(at[-1], at[0], at[1], at[2])) return i;
   }
-  return blocks;
+  return blocks * kSearchBlock;
 }
 
-const kernels::Kernels kScalar = {ScalarConverterMasks, ScalarDetectionBlock};
+const kernels::Kernels kScalar = {ScalarConverterMasks, ScalarDetectionStop};
 
 const kernels::Kernels* KernelsOf(SearchKernel kernel) {
   switch (kernel) {
@@ -73,12 +73,9 @@ std::size_t FindDetectionStop(const char* data, std::size_t from, std::size_t en
   while (at + kSearchBlock <= end && at + kSearchBlock + 2 <= size) {
     std::size_t blocks = (end - at) / kSearchBlock;
     if (at + blocks * kSearchBlock + 2 > size) --blocks;
-    const std::size_t hit = Current().kernels->detectionBlock(data + at, blocks);
-    at += hit * kSearchBlock;
-    if (hit == blocks) continue;
-    for (const std::size_t blockEnd = at + kSearchBlock; at < blockEnd; ++at) {
-      if (DetectionStopAt(data, at, size)) return at;
-    }
+    const std::size_t hit = Current().kernels->detectionStop(data + at, blocks);
+    if (hit != blocks * kSearchBlock) return at + hit;
+    at += hit;
   }
   for (; at < end; ++at) {
     if (DetectionStopAt(data, at, size)) return at;

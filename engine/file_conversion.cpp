@@ -1,5 +1,6 @@
 #include "engine/file_conversion.h"
 
+#include "engine/file_detection.h"
 #include "engine/scratch_buffer.h"
 #include "engine/stream_converter.h"
 #include "platform/file_stream.h"
@@ -56,18 +57,7 @@ void WriteConverted(const std::string& source, const std::string& target,
 
 }  // namespace
 
-bool NeedsUpdate(const std::string& path) {
-  platform::InputFile in;
-  ThrowIfFailed(in.Open(path), IoOperation::Open, path);
-  DetectionScanner scanner;
-  char* chunk = ScratchBuffer();
-  for (;;) {
-    std::size_t got = 0;
-    ThrowIfFailed(in.Read(chunk, kChunkSize, got), IoOperation::Read, path);
-    if (got == 0) return false;
-    if (scanner.Feed(chunk, got)) return true;
-  }
-}
+bool NeedsUpdate(const std::string& path) { return FileHoldsDetectionPattern(path, kDetectionReading); }
 
 std::string BackupNameOf(const std::string& path) {
   const std::size_t extension = ExtensionStart(path);

@@ -12,10 +12,9 @@ namespace engine::kernels {
 struct Kernels {
   // As ConverterMasks (engine/byte_search.h).
   void (*converterMasks)(const char* data, std::size_t blocks, std::uint64_t* lines, std::uint64_t* stops);
-  // Returns the first b in [0, blocks) for which the block of kSearchBlock
-  // bytes at data + 64 b holds a position where the detection search stops,
-  // or `blocks`. Reads data[-1] to data[64 blocks + 1].
-  std::size_t (*detectionBlock)(const char* data, std::size_t blocks);
+  // Returns the first position i in [0, 64 blocks) at which the detection
+  // search stops, or 64 blocks. Reads data[-1] to data[64 blocks + 1].
+  std::size_t (*detectionStop)(const char* data, std::size_t blocks);
 };
 
 // Return the kernels of that width, or nullptr when this CPU or this build

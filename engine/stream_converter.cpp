@@ -113,16 +113,19 @@ void StreamConverter::CopyUpTo(std::size_t to) {
 
 void StreamConverter::EndLine(std::size_t at) {
   CopyUpTo(at);
-  if (data_[at - 1] != '\r') *out_++ = '\r';  // data_[-1] is the byte before
+  const char* line = data_ + at;
+  if (line[-1] != '\r') *out_++ = '\r';  // data_[-1] is the byte before the text
   *out_++ = '\n';
   emitted_ = at + 1;
 }
 
 void StreamConverter::ReplaceAround(std::size_t at, std::size_t decided) {
   for (const patterns::Row& row : kRows) {
-    if (at < row.stop + emitted_) continue;  // would overlap what is given out
+    // (at >= emitted_ here.) A row starting before emitted_ would overlap
+    // what is given out; the byte compares first spare most memcmp calls.
+    if (at < row.stop + emitted_ || data_[at] != row.searched[row.stop]) continue;
     const std::size_t start = at - row.stop;
-    if (start < decided && HasAt(data_, length_, start, row.searched) &&
+    if (start < decided && data_[start] == row.searched[0] && HasAt(data_, length_, start, row.searched) &&
         !(codePage_.IsDoubleByte() && codePage_.OddLeadRunBefore(data_, start, oddLeadRunBefore_))) {
       CopyUpTo(start);
       std::memcpy(out_, row.replacement.data(), row.replacement.size());

@@ -56,14 +56,16 @@ NBR_SSE2 inline int DetectionMask16(const char* p) {
   return _mm_movemask_epi8(_mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, d)));
 }
 
-NBR_SSE2 std::size_t Sse2DetectionBlock(const char* data, std::size_t blocks) {
-  for (std::size_t b = 0; b < blocks; ++b, data += kSearchBlock) {
-    if ((DetectionMask16(data) | DetectionMask16(data + 16) | DetectionMask16(data + 32) |
-         DetectionMask16(data + 48)) != 0) {
-      return b;
-    }
+NBR_SSE2 std::size_t Sse2DetectionStop(const char* data, std::size_t blocks) {
+  for (std::size_t b = 0; b < blocks; ++b) {
+    const char* block = data + b * kSearchBlock;
+    const std::uint64_t mask = std::uint64_t(std::uint16_t(DetectionMask16(block))) |
+                               std::uint64_t(std::uint16_t(DetectionMask16(block + 16))) << 16 |
+                               std::uint64_t(std::uint16_t(DetectionMask16(block + 32))) << 32 |
+                               std::uint64_t(std::uint16_t(DetectionMask16(block + 48))) << 48;
+    if (mask != 0) return b * kSearchBlock + static_cast<std::size_t>(__builtin_ctzll(mask));
   }
-  return blocks;
+  return blocks * kSearchBlock;
 }
 
 NBR_AVX2 inline std::uint32_t Masks32(const char* p, std::uint32_t& stops) {
@@ -104,22 +106,25 @@ NBR_AVX2 inline int DetectionMask32(const char* p) {
   return _mm256_movemask_epi8(_mm256_and_si256(_mm256_and_si256(a, b), _mm256_and_si256(c, d)));
 }
 
-NBR_AVX2 std::size_t Avx2DetectionBlock(const char* data, std::size_t blocks) {
-  for (std::size_t b = 0; b < blocks; ++b, data += kSearchBlock) {
-    if ((DetectionMask32(data) | DetectionMask32(data + 32)) != 0) return b;
+NBR_AVX2 std::size_t Avx2DetectionStop(const char* data, std::size_t blocks) {
+  for (std::size_t b = 0; b < blocks; ++b) {
+    const char* block = data + b * kSearchBlock;
+    const std::uint64_t mask = std::uint64_t(std::uint32_t(DetectionMask32(block))) |
+                               std::uint64_t(std::uint32_t(DetectionMask32(block + 32))) << 32;
+    if (mask != 0) return b * kSearchBlock + static_cast<std::size_t>(__builtin_ctzll(mask));
   }
-  return blocks;
+  return blocks * kSearchBlock;
 }
 
 }  // namespace
 
 const Kernels* Sse2Kernels() {
-  static const Kernels kernels = {Sse2ConverterMasks, Sse2DetectionBlock};
+  static const Kernels kernels = {Sse2ConverterMasks, Sse2DetectionStop};
   return __builtin_cpu_supports("sse2") ? &kernels : nullptr;
 }
 
 const Kernels* Avx2Kernels() {
-  static const Kernels kernels = {Avx2ConverterMasks, Avx2DetectionBlock};
+  static const Kernels kernels = {Avx2ConverterMasks, Avx2DetectionStop};
   return __builtin_cpu_supports("avx2") ? &kernels : nullptr;
 }
 

@@ -4,6 +4,11 @@
 #include <random>
 
 #include "engine/byte_search.h"
+#include "engine/file_detection.h"
+#include "platform/io_error.h"
+#include "platform/mapped_file.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/reference_conversion.h"
 
 namespace {
@@ -210,7 +215,8 @@ TEST_P(StreamConverterTest, SearchesStopExactlyWhereTheRulesSay) {
     for (std::size_t i = 0; i < blocks * engine::kSearchBlock; ++i) {
       const std::uint64_t bit = std::uint64_t(1) << (i % 64);
       ASSERT_EQ((lines[i / 64] & bit) != 0, data[i] == '\n') << "round " << round << " at " << i;
-      ASSERT_EQ((stops[i / 64] & bit) != 0, engine::IsConverterStop(data[i - 1], data[i], data[i + 1]))
+      const char* at = data + i;
+      ASSERT_EQ((stops[i / 64] & bit) != 0, engine::IsConverterStop(at[-1], at[0], at[1]))
           << "round " << round << " at " << i;
     }
     const std::size_t size = text.size();
@@ -224,6 +230,40 @@ TEST_P(StreamConverterTest, SearchesStopExactlyWhereTheRulesSay) {
       ASSERT_EQ(engine::FindDetectionStop(text.data(), from, size, size), expected) << "round " << round;
     }
   }
+}
+
+// Detection of whole files: mapped and read give the same answers, with
+// the hit in the first or a later view, split across two views, or at the
+// very end; an empty file and a missing one.
+using FileDetectionTest = nbrtest::TempFolderTest;
+
+TEST_F(FileDetectionTest, MappedAndReadAgree) {
+  using engine::FileHoldsDetectionPattern;
+  using engine::FileReading;
+  const std::size_t view = platform::kViewAlignment;
+  struct Case {
+    std::string name, bytes;
+    bool needs;
+  };
+  const std::string filler(3 * view + 100, 'x');
+  const Case cases[] = {
+      {"empty.js", "", false},
+      {"small.js", "a\n" + kOld1, true},
+      {"none.js", filler + kOld3 + kOld4, false},
+      {"later.js", filler + kOld2, true},
+      {"split.js", std::string(view - 5, 'x') + kOld1 + filler, true},
+      {"split2.js", std::string(2 * view - 11, 'x') + kOld2, true},
+      {"end.js", std::string(view - kOld1.size(), 'x') + kOld1, true},
+      {"near.js", std::string(view - 3, 'x') + "indexOf(\"\\\\\", i)", false},
+  };
+  for (const Case& c : cases) {
+    nbrtest::WriteBytes(dir / c.name, c.bytes);
+    for (FileReading reading : {FileReading::Mapped, FileReading::Read}) {
+      EXPECT_EQ(FileHoldsDetectionPattern(dir / c.name, reading, view), c.needs)
+          << c.name << (reading == FileReading::Mapped ? " mapped" : " read");
+    }
+  }
+  EXPECT_THROW(FileHoldsDetectionPattern(dir / "missing.js"), platform::IoError);
 }
 
 }  // namespace
