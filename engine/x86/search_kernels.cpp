@@ -120,11 +120,13 @@ NBR_AVX2 std::size_t Avx2DetectionStop(const char* data, std::size_t blocks) {
 
 const Kernels* Sse2Kernels() {
   static const Kernels kernels = {Sse2ConverterMasks, Sse2DetectionStop};
+  __builtin_cpu_init();  // may run before the runtime's own constructors did
   return __builtin_cpu_supports("sse2") ? &kernels : nullptr;
 }
 
 const Kernels* Avx2Kernels() {
   static const Kernels kernels = {Avx2ConverterMasks, Avx2DetectionStop};
+  __builtin_cpu_init();
   return __builtin_cpu_supports("avx2") ? &kernels : nullptr;
 }
 
