@@ -3,20 +3,29 @@
 //                    engine's chunks, without the flush and the renames
 //   update FILE...   UpdateFile on each file, no backup kept
 //   detect FILE...   NeedsUpdate on each file; prints how many need it
+//   detect-mapped FILE...
+//                    the same scan through mapped views of each file
 //   walk FOLDER      the walk's listings and name tests alone, reading no
 //                    file; prints how many course files it met
 //   run FOLDER       UpdateFolder, no backup kept; prints the log's counts
 //   noop             does nothing (the start-up time of the program)
+//   rows sed|perl|sd the replacement table's rows for a peer tool, from the
+//                    engine's own table: a sed script, a perl -p script,
+//                    or a pipeline of `sd -s` commands
 // The same source builds natively and as a Windows console program, so a
 // run under Wine shows what the Windows build costs beyond its core.
 // Double-byte rule: code page 932 throughout, as on the course's systems.
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "engine/course_names.h"
 #include "engine/file_conversion.h"
+#include "engine/file_detection.h"
 #include "engine/folder_walk.h"
+#include "engine/patterns.h"
+#include "engine/scratch_buffer.h"
 #include "engine/stream_converter.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
@@ -24,8 +33,6 @@
 #include "platform/path.h"
 
 namespace {
-
-constexpr std::size_t kChunk = std::size_t(1) << 20;  // as the engine reads
 
 void Convert(const std::string& from, const std::string& to, const platform::CodePage& codePage) {
   using platform::IoOperation;
@@ -36,7 +43,8 @@ void Convert(const std::string& from, const std::string& to, const platform::Cod
   engine::StreamConverter converter(codePage);
   for (;;) {
     std::size_t got = 0;
-    platform::ThrowIfFailed(in.Read(converter.Reserve(kChunk), kChunk, got), IoOperation::Read, from);
+    char* room = converter.Reserve(engine::kChunkSize);
+    platform::ThrowIfFailed(in.Read(room, engine::kChunkSize, got), IoOperation::Read, from);
     if (got == 0) break;
     const std::string_view converted = converter.Commit(got);
     platform::ThrowIfFailed(out.Write(converted.data(), converted.size()), IoOperation::Write, to);
@@ -72,9 +80,56 @@ class CountingSink : public engine::ProgressSink {
   long failed = 0;
 };
 
+// Returns `text` with a backslash before each byte in `special`.
+std::string Escaped(std::string_view text, std::string_view special) {
+  std::string out;
+  for (char c : text) {
+    if (special.find(c) != std::string_view::npos) out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+// Returns `text` with a backslash before each byte but letters and digits.
+std::string PerlLiteral(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+// Returns `text` in single quotes for the shell.
+std::string Quoted(std::string_view text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+bool PrintRows(const std::string& tool) {
+  using engine::patterns::kRows;
+  std::string pipeline;
+  for (const engine::patterns::Row& row : kRows) {
+    if (tool == "sed") {  // GNU basic regular expressions
+      std::printf("s/%s/%s/g\n", Escaped(row.searched, "\\.*[]^$/").c_str(),
+                  Escaped(row.replacement, "\\&/").c_str());
+    } else if (tool == "perl") {  // a backslash makes any other byte itself
+      std::printf("s/%s/%s/g;\n", PerlLiteral(row.searched).c_str(), PerlLiteral(row.replacement).c_str());
+    } else if (tool == "sd") {
+      pipeline += (pipeline.empty() ? "" : " | ") + std::string("sd -s ") + Quoted(row.searched) + " " +
+                  Quoted(row.replacement);
+    } else {
+      return false;
+    }
+  }
+  if (tool == "sd") std::printf("%s\n", pipeline.c_str());
+  return true;
+}
+
 int Usage() {
   std::fprintf(stderr, "usage: nbr_bench convert IN OUT | update FILE... | detect FILE... |"
-                       " walk FOLDER | run FOLDER | noop\n");
+                       " detect-mapped FILE... | walk FOLDER | run FOLDER | noop | rows sed|perl|sd\n");
   return 2;
 }
 
@@ -99,6 +154,12 @@ int main(int argc, char** argv) {
       long hits = 0;
       for (const std::string& file : args) hits += engine::NeedsUpdate(file) ? 1 : 0;
       std::printf("%ld\n", hits);
+    } else if (mode == "detect-mapped" && !args.empty()) {
+      long hits = 0;
+      for (const std::string& file : args) {
+        hits += engine::FileHoldsDetectionPattern(file, engine::FileReading::Mapped) ? 1 : 0;
+      }
+      std::printf("%ld\n", hits);
     } else if (mode == "walk" && args.size() == 1) {
       std::printf("%ld\n", Walk(args[0]));
     } else if (mode == "run" && args.size() == 1) {
@@ -107,6 +168,8 @@ int main(int argc, char** argv) {
       engine::UpdateRun run{false, codePage, count, sink};
       engine::UpdateFolder(args[0], 0, run);
       std::printf("%ld converted, %ld failed\n", sink.converted, sink.failed);
+    } else if (mode == "rows" && args.size() == 1) {
+      if (!PrintRows(args[0])) return Usage();
     } else if (mode != "noop") {
       return Usage();
     }

@@ -1,91 +1,95 @@
 #include "engine/byte_search.h"
 
-#include <cstdint>
-#include <cstring>
+#include "engine/search_kernels.h"
 
 namespace engine {
 namespace {
 
-// Vectors stay inside each function: passing them between functions would
-// tie the code to one vector calling convention on 32-bit x86.
-typedef char Bytes16 __attribute__((vector_size(16)));
-
-constexpr std::size_t kBlock = 16;
-
-// Returns the index of the first nonzero byte of a comparison result, or
-// kBlock when all are zero.
-inline std::size_t FirstSet(const void* mask) {
-  std::uint64_t halves[2];
-  std::memcpy(halves, mask, sizeof halves);
-  if (halves[0] != 0) return static_cast<std::size_t>(__builtin_ctzll(halves[0])) / 8;
-  if (halves[1] != 0) return 8 + static_cast<std::size_t>(__builtin_ctzll(halves[1])) / 8;
-  return kBlock;
-}
-
 inline char At(const char* data, std::size_t i, std::size_t size) { return i < size ? data[i] : '\0'; }
 
-bool IsQuotedBackslashes(const char* data, std::size_t i, std::size_t size) {
-  return i >= 1 && data[i - 1] == '"' && data[i] == '\\' && At(data, i + 1, size) == '\\' &&
-         At(data, i + 2, size) == '"';
+void ScalarConverterMasks(const char* data, std::size_t blocks, std::uint64_t* lines, std::uint64_t* stops) {
+  for (std::size_t b = 0; b < blocks; ++b, data += kSearchBlock) {
+    std::uint64_t line = 0, stop = 0;
+    for (std::size_t j = 0; j < kSearchBlock; ++j) {
+      const char* at = data + j;
+      if (*at == '\n') line |= std::uint64_t(1) << j;
+      if (IsConverterStop(at[-1], at[0], at[1])) stop |= std::uint64_t(1) << j;
+    }
+    lines[b] = line;
+    stops[b] = stop;
+  }
 }
 
-bool IsConverterEvent(const char* data, std::size_t i, std::size_t size) {
-  const char c = data[i];
-  if (c == '\n') return true;
-  if (i == 0) return false;
-  const char before = data[i - 1];
-  if (c == '\\') return At(data, i + 1, size) == '\\' && (before == '"' || before == 'n');
-  return c == 'k' && before == 'o' && At(data, i + 1, size) == 'i';
+std::size_t ScalarDetectionStop(const char* data, std::size_t blocks) {
+  for (std::size_t i = 0; i < blocks * kSearchBlock; ++i) {
+    const char* at = data + i;
+    if (IsDetectionStop(at[-1], at[0], at[1], at[2])) return i;
+  }
+  return blocks * kSearchBlock;
+}
+
+const kernels::Kernels kScalar = {ScalarConverterMasks, ScalarDetectionStop};
+
+const kernels::Kernels* KernelsOf(SearchKernel kernel) {
+  switch (kernel) {
+    case SearchKernel::Scalar: return &kScalar;
+    case SearchKernel::Sse2: return kernels::Sse2Kernels();
+    case SearchKernel::Avx2: return kernels::Avx2Kernels();
+  }
+  return nullptr;
+}
+
+struct Active {
+  SearchKernel kernel;
+  const kernels::Kernels* kernels;
+};
+
+Active Widest() {
+  for (SearchKernel kernel : {SearchKernel::Avx2, SearchKernel::Sse2}) {
+    if (const kernels::Kernels* found = KernelsOf(kernel)) return Active{kernel, found};
+  }
+  return Active{SearchKernel::Scalar, &kScalar};
+}
+
+Active& Current() {
+  static Active active = Widest();
+  return active;
+}
+
+bool DetectionStopAt(const char* data, std::size_t i, std::size_t size) {
+  return i >= 1 && IsDetectionStop(data[i - 1], data[i], At(data, i + 1, size), At(data, i + 2, size));
 }
 
 }  // namespace
 
-std::size_t FindQuotedBackslashes(const char* data, std::size_t from, std::size_t end, std::size_t size) {
+void ConverterMasks(const char* data, std::size_t blocks, std::uint64_t* lines, std::uint64_t* stops) {
+  Current().kernels->converterMasks(data, blocks, lines, stops);
+}
+
+std::size_t FindDetectionStop(const char* data, std::size_t from, std::size_t end, std::size_t size) {
   std::size_t at = from;
-  if (at == 0 && at < end) {
-    if (IsQuotedBackslashes(data, 0, size)) return 0;
-    ++at;
-  }
-  // Each block needs the byte before it and the two after it.
-  while (at + kBlock <= end && at + kBlock + 2 <= size) {
-    Bytes16 before, here, next, after;
-    std::memcpy(&before, data + at - 1, kBlock);
-    std::memcpy(&here, data + at, kBlock);
-    std::memcpy(&next, data + at + 1, kBlock);
-    std::memcpy(&after, data + at + 2, kBlock);
-    const Bytes16 hits = (before == '"') & (here == '\\') & (next == '\\') & (after == '"');
-    const std::size_t first = FirstSet(&hits);
-    if (first != kBlock) return at + first;
-    at += kBlock;
+  if (at == 0 && at < end) ++at;  // nothing stands before the first byte
+  // Whole blocks, each with the byte before it and the two after it.
+  while (at + kSearchBlock <= end && at + kSearchBlock + 2 <= size) {
+    std::size_t blocks = (end - at) / kSearchBlock;
+    if (at + blocks * kSearchBlock + 2 > size) --blocks;
+    const std::size_t hit = Current().kernels->detectionStop(data + at, blocks);
+    if (hit != blocks * kSearchBlock) return at + hit;
+    at += hit;
   }
   for (; at < end; ++at) {
-    if (IsQuotedBackslashes(data, at, size)) return at;
+    if (DetectionStopAt(data, at, size)) return at;
   }
   return end;
 }
 
-std::size_t FindConverterEvent(const char* data, std::size_t from, std::size_t end, std::size_t size) {
-  std::size_t at = from;
-  if (at == 0 && at < end) {
-    if (IsConverterEvent(data, 0, size)) return 0;
-    ++at;
-  }
-  while (at + kBlock <= end && at + kBlock + 1 <= size) {
-    Bytes16 before, here, next;
-    std::memcpy(&before, data + at - 1, kBlock);
-    std::memcpy(&here, data + at, kBlock);
-    std::memcpy(&next, data + at + 1, kBlock);
-    const Bytes16 hits = (here == '\n') |
-                         ((here == '\\') & (next == '\\') & ((before == '"') | (before == 'n'))) |
-                         ((here == 'k') & (next == 'i') & (before == 'o'));
-    const std::size_t first = FirstSet(&hits);
-    if (first != kBlock) return at + first;
-    at += kBlock;
-  }
-  for (; at < end; ++at) {
-    if (IsConverterEvent(data, at, size)) return at;
-  }
-  return end;
+bool UseSearchKernel(SearchKernel kernel) {
+  const kernels::Kernels* found = KernelsOf(kernel);
+  if (found == nullptr) return false;
+  Current() = Active{kernel, found};
+  return true;
 }
+
+SearchKernel ActiveSearchKernel() { return Current().kernel; }
 
 }  // namespace engine

@@ -1,21 +1,66 @@
-// Fast searches over byte buffers, written with the compiler's portable
-// vector types (SSE2 on x86-64; plain code where the target has no vectors).
-// Each looks at the bytes just before and after a position, so `data` must
-// be readable over [0, size).
+// The converter's and the detection's byte searches: which bytes they stop
+// at (constexpr, so that the pattern table can derive its positions from
+// them), and the searches themselves over whole buffers, in vector kernels
+// chosen at run time from what the CPU offers (scalar, SSE2, AVX2).
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string_view>
 
 namespace engine {
 
-// Returns the first position i in [from, end) where `"\\"` begins at i - 1
-// (a quote, two backslashes, a quote), or `end` when there is none. Both
-// detection patterns hold this text.
-std::size_t FindQuotedBackslashes(const char* data, std::size_t from, std::size_t end, std::size_t size);
+// Returns true when the converter's search stops at a byte `here` between
+// `before` and `next`: two backslashes after a quote or an "n" (in
+// `("\\")` and `skeleton\\target`), or the "k" of "okie".
+constexpr bool IsConverterStop(char before, char here, char next) {
+  return (here == '\\' && next == '\\' && (before == '"' || before == 'n')) ||
+         (here == 'k' && before == 'o' && next == 'i');
+}
 
-// Returns the first position i in [from, end) that the converter must look
-// at, or `end`: an LF; two backslashes after a quote or an "n" (in
-// `("\\")` and `skeleton\\target`); the "k" of "ookie".
-std::size_t FindConverterEvent(const char* data, std::size_t from, std::size_t end, std::size_t size);
+// Returns true when the detection search stops at `here`: the first
+// backslash of a quote, two backslashes, a quote.
+constexpr bool IsDetectionStop(char before, char here, char next, char after) {
+  return before == '"' && here == '\\' && next == '\\' && after == '"';
+}
+
+// Returns the first position of `text` at which the converter's search
+// stops with all its neighbours inside `text`, or npos.
+constexpr std::size_t FirstConverterStop(std::string_view text) {
+  for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+    if (IsConverterStop(text[i - 1], text[i], text[i + 1])) return i;
+  }
+  return std::string_view::npos;
+}
+
+// The same for the detection search.
+constexpr std::size_t FirstDetectionStop(std::string_view text) {
+  for (std::size_t i = 1; i + 2 < text.size(); ++i) {
+    if (IsDetectionStop(text[i - 1], text[i], text[i + 1], text[i + 2])) return i;
+  }
+  return std::string_view::npos;
+}
+
+// The searches work on blocks of this many bytes.
+inline constexpr std::size_t kSearchBlock = 64;
+
+// Fills one pair of masks per block of kSearchBlock bytes from `data`: bit j
+// of lines[b] is set when data[64 b + j] is an LF, bit j of stops[b] when
+// the converter's search stops there. Reads data[-1] to data[64 blocks].
+void ConverterMasks(const char* data, std::size_t blocks, std::uint64_t* lines, std::uint64_t* stops);
+
+// Returns the first position i in [from, end) at which the detection search
+// stops, or `end`. Reads data[0, size); bytes outside read as NUL.
+std::size_t FindDetectionStop(const char* data, std::size_t from, std::size_t end, std::size_t size);
+
+enum class SearchKernel { Scalar, Sse2, Avx2 };
+
+// Makes every search use `kernel` from now on. Returns false, changing
+// nothing, when this CPU cannot run it. (The widest that the CPU offers is
+// taken at start; tests use this to check each.)
+bool UseSearchKernel(SearchKernel kernel);
+
+// Returns the kernel in use.
+SearchKernel ActiveSearchKernel();
 
 }  // namespace engine

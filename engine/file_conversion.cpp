@@ -1,5 +1,6 @@
 #include "engine/file_conversion.h"
 
+#include "engine/file_detection.h"
 #include "engine/scratch_buffer.h"
 #include "engine/stream_converter.h"
 #include "platform/file_stream.h"
@@ -42,18 +43,7 @@ bool WriteConverted(const std::string& source, platform::TemporaryFile& target,
 
 }  // namespace
 
-bool NeedsUpdate(const std::string& path) {
-  platform::InputFile in;
-  ThrowIfFailed(in.Open(path), IoOperation::Open, path);
-  DetectionScanner scanner;
-  char* chunk = ScratchBuffer();
-  for (;;) {
-    std::size_t got = 0;
-    ThrowIfFailed(in.Read(chunk, kChunkSize, got), IoOperation::Read, path);
-    if (got == 0) return false;
-    if (scanner.Feed(chunk, got)) return true;
-  }
-}
+bool NeedsUpdate(const std::string& path) { return FileHoldsDetectionPattern(path, kDetectionReading); }
 
 void RecoverTemporary(const std::string& temporaryPath) {
   const std::string own = OwnerOfTemporary(temporaryPath);

@@ -1,38 +1,103 @@
-// The detection patterns and the rows of the replacement table. Each "\\"
-// in the course's text is two backslash bytes.
+// The detection patterns and the replacement table, each text once. Each
+// "\\" in the course's text is two backslash bytes. The positions that the
+// vector searches stop at are derived from the texts here, at compile time.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
+
+#include "engine/byte_search.h"
 
 namespace engine::patterns {
 
-inline constexpr std::string_view kIndexOf = "indexOf(\"\\\\\")";               // 13 bytes
-inline constexpr std::string_view kLastIndexOf = "lastIndexOf(\"\\\\\")";       // 17 bytes
-inline constexpr std::string_view kSkeleton = "\"skeleton\\\\target.htm\"";      // 22 bytes
-inline constexpr std::string_view kSetCookie = "SetLessonItemCookie(name);";    // 26 bytes
+// One row of the replacement table.
+struct Row {
+  std::string_view searched;
+  std::string_view replacement;
+  // Where the converter's search stops within `searched` (see IsConverterStop).
+  std::size_t stop;
+};
 
-inline constexpr std::string_view kIndexOfNew = "indexOf(\"/\")";
-inline constexpr std::string_view kLastIndexOfNew = "lastIndexOf(\"/\")";
-inline constexpr std::string_view kSkeletonNew = "\"skeleton/target.htm\"";
-inline constexpr std::string_view kSetCookieNew = "SetLessonItemCookie(name.replace(/\\\\/,\"/\"));";
+constexpr Row MakeRow(std::string_view searched, std::string_view replacement) {
+  return Row{searched, replacement, FirstConverterStop(searched)};
+}
 
-// Where the doubled backslash stands within each pattern that holds one.
-inline constexpr std::size_t kIndexOfBackslashes = 9;
-inline constexpr std::size_t kLastIndexOfBackslashes = 13;
-inline constexpr std::size_t kSkeletonBackslashes = 9;
+// Applied to every line in this order.
+inline constexpr Row kRows[] = {
+    MakeRow("indexOf(\"\\\\\")", "indexOf(\"/\")"),
+    MakeRow("lastIndexOf(\"\\\\\")", "lastIndexOf(\"/\")"),
+    MakeRow("\"skeleton\\\\target.htm\"", "\"skeleton/target.htm\""),
+    MakeRow("SetLessonItemCookie(name);", "SetLessonItemCookie(name.replace(/\\\\/,\"/\"));"),
+};
 
-// Where the "k" of "ookie", which the converter's byte search stops at,
-// stands in kSetCookie.
-inline constexpr std::size_t kSetCookieAnchorAt = 16;
+// One detection pattern, with where the detection search stops within it
+// (see IsDetectionStop).
+struct Detected {
+  std::string_view text;
+  std::size_t stop;
+};
 
-inline constexpr std::size_t kLongestSearched = kSetCookie.size();
-inline constexpr std::size_t kLongestDetected = kLastIndexOf.size();
+constexpr Detected MakeDetected(std::string_view text) { return Detected{text, FirstDetectionStop(text)}; }
 
-static_assert(kIndexOf.size() == 13 && kLastIndexOf.size() == 17 && kSkeleton.size() == 22 &&
-              kSetCookie.size() == 26 && kSetCookieNew.size() == 44);
-static_assert(kSetCookie.substr(kSetCookieAnchorAt - 1, 3) == "oki");
-static_assert(kIndexOf.substr(kIndexOfBackslashes, 2) == "\\\\" &&
-              kLastIndexOf.substr(kLastIndexOfBackslashes, 2) == "\\\\" &&
-              kSkeleton.substr(kSkeletonBackslashes, 2) == "\\\\");
+// A file needs the update when it holds one of these: the texts of rows 1 and 2.
+inline constexpr Detected kDetected[] = {MakeDetected(kRows[0].searched), MakeDetected(kRows[1].searched)};
+
+constexpr std::size_t LongestSearched() {
+  std::size_t longest = 0;
+  for (const Row& row : kRows) longest = row.searched.size() > longest ? row.searched.size() : longest;
+  return longest;
+}
+
+constexpr std::size_t LatestStop() {
+  std::size_t latest = 0;
+  for (const Row& row : kRows) latest = row.stop > latest ? row.stop : latest;
+  return latest;
+}
+
+constexpr std::size_t LongestDetected() {
+  std::size_t longest = 0;
+  for (const Detected& pattern : kDetected) longest = pattern.text.size() > longest ? pattern.text.size() : longest;
+  return longest;
+}
+
+// Returns true when no replacement makes a text more than twice as long.
+constexpr bool NoRowMoreThanDoubles() {
+  for (const Row& row : kRows) {
+    if (row.replacement.size() > 2 * row.searched.size()) return false;
+  }
+  return true;
+}
+
+// Returns true when every row holds a byte that the converter's search
+// stops at.
+constexpr bool EveryRowHasAStop() {
+  for (const Row& row : kRows) {
+    if (row.stop == std::string_view::npos) return false;
+  }
+  return true;
+}
+
+// The same for the detection patterns and the detection search.
+constexpr bool EveryPatternHasAStop() {
+  for (const Detected& pattern : kDetected) {
+    if (pattern.stop == std::string_view::npos) return false;
+  }
+  return true;
+}
+
+inline constexpr std::size_t kLongestSearched = LongestSearched();
+inline constexpr std::size_t kLatestStop = LatestStop();
+inline constexpr std::size_t kLongestDetected = LongestDetected();
+
+// The converter finds a row only through a stop of its search within it,
+// and detection likewise.
+static_assert(EveryRowHasAStop(), "a row of the table holds no byte that the converter's search stops at");
+static_assert(EveryPatternHasAStop(), "a detection pattern holds no byte that the detection search stops at");
+// The output buffer is sized for every LF becoming CR LF and every text
+// at most doubling.
+static_assert(NoRowMoreThanDoubles(), "a replacement more than doubles its text");
+static_assert(kRows[0].searched.size() == 13 && kRows[1].searched.size() == 17 &&
+              kRows[2].searched.size() == 22 && kRows[3].searched.size() == 26 &&
+              kRows[3].replacement.size() == 44);
 
 }  // namespace engine::patterns

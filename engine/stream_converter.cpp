@@ -8,30 +8,43 @@
 namespace engine {
 namespace {
 
-using namespace patterns;
+using patterns::kDetected;
+using patterns::kLatestStop;
+using patterns::kLongestDetected;
+using patterns::kLongestSearched;
+using patterns::kRows;
+
+// Room after the text in each buffer: the searches read whole blocks, and
+// short stretches are copied as one whole block.
+constexpr std::size_t kSlack = 2 * kSearchBlock;
+// Blocks whose masks are taken at once.
+constexpr std::size_t kBatch = 64;
 
 bool HasAt(const char* data, std::size_t size, std::size_t at, std::string_view pattern) {
   return at + pattern.size() <= size && std::memcmp(data + at, pattern.data(), pattern.size()) == 0;
 }
 
-struct Match {
-  std::size_t start = std::string::npos;
-  std::string_view replacement;
-  std::size_t length = 0;
-};
+// Copies `n` bytes; reads and writes up to kSearchBlock bytes in any case.
+inline void CopyStretch(char* out, const char* from, std::size_t n) {
+  if (n <= kSearchBlock) {
+    std::memcpy(out, from, kSearchBlock);
+  } else {
+    std::memcpy(out, from, n);
+  }
+}
 
 }  // namespace
 
 bool DetectionScanner::Feed(const char* data, std::size_t size) {
   if (found_ || size == 0) return found_;
   auto scan = [this](const char* text, std::size_t length) {
-    for (std::size_t at = FindQuotedBackslashes(text, 0, length, length); at != length;
-         at = FindQuotedBackslashes(text, at + 1, length, length)) {
-      if ((at >= kIndexOfBackslashes && HasAt(text, length, at - kIndexOfBackslashes, kIndexOf)) ||
-          (at >= kLastIndexOfBackslashes &&
-           HasAt(text, length, at - kLastIndexOfBackslashes, kLastIndexOf))) {
-        found_ = true;
-        return;
+    for (std::size_t at = FindDetectionStop(text, 0, length, length); at != length;
+         at = FindDetectionStop(text, at + 1, length, length)) {
+      for (const patterns::Detected& pattern : kDetected) {
+        if (at >= pattern.stop && HasAt(text, length, at - pattern.stop, pattern.text)) {
+          found_ = true;
+          return;
+        }
       }
     }
   };
@@ -60,14 +73,14 @@ void StreamConverter::Feed(const char* data, std::size_t size, std::string& out)
 void StreamConverter::Finish(std::string& out) { out.append(Finish()); }
 
 char* StreamConverter::Reserve(std::size_t size) {
-  if (length_ + size > capacity_) {
-    const std::size_t capacity = length_ + size + kLongestSearched;
-    std::unique_ptr<char[]> grown(new char[capacity]);
-    if (length_ > 0) std::memcpy(grown.get(), buffer_.get(), length_);
+  if (length_ + size + kSlack > capacity_) {
+    const std::size_t capacity = length_ + size + kLongestSearched + kSlack;
+    std::unique_ptr<char[]> grown(new char[1 + capacity]);
+    if (length_ > 0) std::memcpy(grown.get() + 1, buffer_.get() + 1, length_);
     buffer_ = std::move(grown);
     capacity_ = capacity;
   }
-  return buffer_.get() + length_;
+  return buffer_.get() + 1 + length_;
 }
 
 std::string_view StreamConverter::Commit(std::size_t size) {
@@ -79,6 +92,7 @@ std::string_view StreamConverter::Commit(std::size_t size) {
 
 std::string_view StreamConverter::Finish() {
   const bool any = any_;
+  if (!buffer_) Reserve(0);
   std::string_view converted = Convert(true);
   if (any && byteBefore_ != '\n') {
     char* end = output_.get() + converted.size();
@@ -92,8 +106,39 @@ std::string_view StreamConverter::Finish() {
   return converted;
 }
 
+void StreamConverter::CopyUpTo(std::size_t to) {
+  CopyStretch(out_, data_ + emitted_, to - emitted_);
+  out_ += to - emitted_;
+}
+
+void StreamConverter::EndLine(std::size_t at) {
+  CopyUpTo(at);
+  const char* line = data_ + at;
+  if (line[-1] != '\r') *out_++ = '\r';  // data_[-1] is the byte before the text
+  *out_++ = '\n';
+  emitted_ = at + 1;
+}
+
+void StreamConverter::ReplaceAround(std::size_t at, std::size_t decided) {
+  for (const patterns::Row& row : kRows) {
+    // (at >= emitted_ here.) A row starting before emitted_ would overlap
+    // what is given out; the byte compares first spare most memcmp calls.
+    if (at < row.stop + emitted_ || data_[at] != row.searched[row.stop]) continue;
+    const std::size_t start = at - row.stop;
+    if (start < decided && data_[start] == row.searched[0] && HasAt(data_, length_, start, row.searched) &&
+        !(codePage_.IsDoubleByte() && codePage_.OddLeadRunBefore(data_, start, oddLeadRunBefore_))) {
+      CopyUpTo(start);
+      std::memcpy(out_, row.replacement.data(), row.replacement.size());
+      out_ += row.replacement.size();
+      emitted_ = start + row.searched.size();
+      return;
+    }
+  }
+}
+
 std::string_view StreamConverter::Convert(bool final) {
-  const char* data = buffer_.get();
+  buffer_[0] = byteBefore_;
+  data_ = buffer_.get() + 1;
   const std::size_t size = length_;
   // Matches must start before `decided`; the bytes from there on wait for
   // more input unless this is the end of the text.
@@ -101,91 +146,61 @@ std::string_view StreamConverter::Convert(bool final) {
       final ? size : (size >= kLongestSearched - 1 ? size - (kLongestSearched - 1) : 0);
   // Every LF can become CR LF, and no replacement grows a text to twice its
   // length; 2 more bytes for Finish's line break.
-  if (outputCapacity_ < 2 * size + 2) {
-    outputCapacity_ = 2 * size + 2;
+  if (outputCapacity_ < 2 * size + 2 + kSlack) {
+    outputCapacity_ = 2 * size + 2 + kSlack;
     output_.reset(new char[outputCapacity_]);
   }
-  char* out = output_.get();
-  if (decided == 0 && !final) return std::string_view(out, 0);
+  out_ = output_.get();
+  emitted_ = 0;
+  if (decided == 0 && !final) return std::string_view(out_, 0);
 
-  auto startsCharacter = [&](std::size_t at) {
-    std::size_t run = 0;
-    while (run < at && codePage_.IsLeadByte(static_cast<unsigned char>(data[at - run - 1]))) ++run;
-    const bool odd = (run % 2 == 1) != (run == at && oddLeadRunBefore_);
-    return !odd;
-  };
-  std::size_t emitted = 0;
-  auto copyUpTo = [&](std::size_t to) {
-    if (to == emitted) return;
-    std::memcpy(out, data + emitted, to - emitted);
-    out += to - emitted;
-  };
-  // Returns the match that the anchor at `at` belongs to, if any.
-  auto matchAt = [&](std::size_t at) {
-    struct Row {
-      std::size_t offset;
-      std::string_view pattern, replacement;
-    };
-    static constexpr Row kQuoted[] = {{kLastIndexOfBackslashes, kLastIndexOf, kLastIndexOfNew},
-                                      {kIndexOfBackslashes, kIndexOf, kIndexOfNew}};
-    static constexpr Row kPath[] = {{kSkeletonBackslashes, kSkeleton, kSkeletonNew}};
-    static constexpr Row kCookie[] = {{kSetCookieAnchorAt, kSetCookie, kSetCookieNew}};
-    const Row* rows = kCookie;
-    std::size_t count = 1;
-    if (data[at] == '\\') {
-      const bool quoted = data[at - 1] == '"';
-      rows = quoted ? kQuoted : kPath;
-      count = quoted ? 2 : 1;
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-      const Row& row = rows[i];
-      if (at < row.offset + emitted) continue;
-      const std::size_t start = at - row.offset;
-      if (start < decided && HasAt(data, size, start, row.pattern) && startsCharacter(start)) {
-        return Match{start, row.replacement, row.pattern.size()};
+  // A stop stands at most kLatestStop bytes after its match's start. The
+  // masks of each batch of blocks are taken at once; then only the bits set
+  // are looked at, in order.
+  const std::size_t scanEnd = decided + kLatestStop < size ? decided + kLatestStop : size;
+  std::uint64_t lines[kBatch], stops[kBatch];
+  bool lineAfterDecided = false;
+  for (std::size_t batch = 0; batch < scanEnd && !lineAfterDecided; batch += kBatch * kSearchBlock) {
+    const std::size_t left = (scanEnd - batch + kSearchBlock - 1) / kSearchBlock;
+    const std::size_t blocks = left < kBatch ? left : kBatch;
+    ConverterMasks(data_ + batch, blocks, lines, stops);
+    for (std::size_t b = 0; b < blocks; ++b) {
+      const std::size_t block = batch + b * kSearchBlock;
+      std::uint64_t line = lines[b], stop = stops[b];
+      if (scanEnd - block < kSearchBlock) {
+        const std::uint64_t inside = (std::uint64_t(1) << (scanEnd - block)) - 1;
+        line &= inside;
+        stop &= inside;
       }
+      for (std::uint64_t events = line | stop; events != 0; events &= events - 1) {
+        const std::size_t at = block + static_cast<std::size_t>(__builtin_ctzll(events));
+        if (data_[at] == '\n') {
+          // Nothing after an undecided LF can start a decided match.
+          if (at >= decided) {
+            lineAfterDecided = true;
+            break;
+          }
+          EndLine(at);
+        } else if (at >= emitted_) {
+          ReplaceAround(at, decided);
+        }
+      }
+      if (lineAfterDecided) break;
     }
-    return Match();
-  };
-
-  // Anchors stand at most kSetCookieAnchorAt bytes after their match's start.
-  const std::size_t scanEnd = decided + kSetCookieAnchorAt < size ? decided + kSetCookieAnchorAt : size;
-  for (std::size_t at = 0;;) {
-    at = FindConverterEvent(data, at, scanEnd, size);
-    if (at == scanEnd) break;
-    if (data[at] == '\n') {
-      if (at >= decided) break;
-      copyUpTo(at);
-      const char before = at > 0 ? data[at - 1] : byteBefore_;
-      if (before != '\r') *out++ = '\r';
-      *out++ = '\n';
-      emitted = ++at;
-      continue;
-    }
-    const Match match = matchAt(at);
-    if (match.start == std::string::npos) {
-      ++at;
-      continue;
-    }
-    copyUpTo(match.start);
-    std::memcpy(out, match.replacement.data(), match.replacement.size());
-    out += match.replacement.size();
-    emitted = at = match.start + match.length;
   }
   // No LF is left before `decided`: the rest up to there is plain.
-  const std::size_t cut = emitted > decided ? emitted : decided;
-  copyUpTo(cut);
+  const std::size_t cut = emitted_ > decided ? emitted_ : decided;
+  std::memcpy(out_, data_ + emitted_, cut - emitted_);
+  out_ += cut - emitted_;
 
   // Carry the undecided tail, with the state that the positions after it need.
   if (cut > 0) {
-    std::size_t run = 0;
-    while (run < cut && codePage_.IsLeadByte(static_cast<unsigned char>(data[cut - run - 1]))) ++run;
-    oddLeadRunBefore_ = (run % 2 == 1) != (run == cut && oddLeadRunBefore_);
-    byteBefore_ = data[cut - 1];
-    if (size > cut) std::memmove(buffer_.get(), data + cut, size - cut);
+    oddLeadRunBefore_ = codePage_.OddLeadRunBefore(data_, cut, oddLeadRunBefore_);
+    byteBefore_ = data_[cut - 1];
+    if (size > cut) std::memmove(buffer_.get() + 1, data_ + cut, size - cut);
   }
   length_ = size - cut;
-  return std::string_view(output_.get(), static_cast<std::size_t>(out - output_.get()));
+  return std::string_view(output_.get(), static_cast<std::size_t>(out_ - output_.get()));
 }
 
 }  // namespace engine

@@ -49,15 +49,27 @@ class StreamConverter {
  private:
   std::string_view Convert(bool final);
 
+  // Copies the bytes from `emitted_` up to `to` to `out_`.
+  void CopyUpTo(std::size_t to);
+  // Handles the LF at `at`; handles the stop of the search at `at`.
+  void EndLine(std::size_t at);
+  void ReplaceAround(std::size_t at, std::size_t decided);
+
   platform::CodePage codePage_;
-  std::unique_ptr<char[]> buffer_;  // carried bytes, then the chunk being converted
-  std::size_t capacity_ = 0;
-  std::size_t length_ = 0;
+  // The byte before the text held, then the carried bytes and the chunk
+  // being converted, then room for the searches' whole blocks.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_ = 0;  // of buffer_, bar the byte before
+  std::size_t length_ = 0;    // bytes held after the byte before
   std::unique_ptr<char[]> output_;  // what the last call converted
   std::size_t outputCapacity_ = 0;
-  bool oddLeadRunBefore_ = false;  // the lead-byte run ending before buffer_ has odd length
-  char byteBefore_ = '\n';       // the byte just before buffer_ ('\n' at the start)
+  bool oddLeadRunBefore_ = false;  // the lead-byte run ending before the text held has odd length
+  char byteBefore_ = '\n';       // the byte just before the text held ('\n' at the start)
   bool any_ = false;             // any byte seen at all
+  // While converting: the text, how much of it is given out, where output goes.
+  const char* data_ = nullptr;
+  std::size_t emitted_ = 0;
+  char* out_ = nullptr;
 };
 
 }  // namespace engine

@@ -1,10 +1,12 @@
 // Differential fuzzing of the streaming converter and the detection scanner
 // against the whole-buffer reference: the fuzzer picks the text, the code
-// page and the size of every chunk.
+// page, the search kernel and the size of every chunk.
 //
 // Input layout (FuzzedDataProvider): from the end, the double-byte switch,
-// a count of chunks and each chunk's size and reserved room (used in turn
-// until the text is consumed); the rest, from the front, is the text.
+// the kernel (scalar, SSE2, AVX2; the widest this CPU runs when it cannot run
+// the one picked), a count of chunks and each chunk's size and reserved room
+// (used in turn until the text is consumed); the rest, from the front, is the
+// text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +17,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include "engine/byte_search.h"
 #include "engine/stream_converter.h"
 #include "tests/support/reference_conversion.h"
 
@@ -31,6 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider provider(data, size);
   const platform::CodePage codePage =
       provider.ConsumeBool() ? platform::CodePage::ShiftJis() : platform::CodePage::SingleByte();
+  static const engine::SearchKernel widest = engine::ActiveSearchKernel();
+  const engine::SearchKernel kernels[] = {engine::SearchKernel::Scalar, engine::SearchKernel::Sse2,
+                                          engine::SearchKernel::Avx2};
+  if (!engine::UseSearchKernel(kernels[provider.ConsumeIntegralInRange<int>(0, 2)])) {
+    engine::UseSearchKernel(widest);
+  }
   // Each chunk: its size, and the room reserved beyond it (0: fed by copy).
   struct Chunk {
     std::size_t size;
@@ -62,14 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The scanner answers for exactly what it has been fed.
     if (found != nbrtest::ReferenceNeedsUpdate(text.substr(0, fed))) Fail("detection differs", text, fed);
-    // What is given out is final, and only a short tail is held back: each
-    // replacement shortens the text by one byte in at least 12, so the output
-    // covers all but the last (longest pattern) bytes of the input.
+    // What is given out is final, and only a short tail is held back.
     if (expected.compare(0, out.size(), out) != 0) Fail("output is no prefix of the reference", text, fed);
-    constexpr std::size_t kHeldAtMost = 26;
-    if (fed > kHeldAtMost && out.size() < (fed - kHeldAtMost) * 12 / 13) {
-      Fail("converter holds back too much", text, fed);
-    }
+    if (out.size() < nbrtest::ReferenceLeastOutput(fed)) Fail("converter holds back too much", text, fed);
   }
   converter.Finish(out);
   if (out != expected) Fail("conversion differs from the reference", text, text.size());

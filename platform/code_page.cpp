@@ -11,10 +11,10 @@ CodePage CodePage::ShiftJis() {
   return page;
 }
 
-bool CodePage::StartsCharacter(std::string_view text, std::size_t pos) const {
+bool CodePage::OddLeadRunBefore(const char* text, std::size_t pos, bool oddRunBeforeText) const {
   std::size_t run = 0;
   while (run < pos && IsLeadByte(static_cast<unsigned char>(text[pos - run - 1]))) ++run;
-  return run % 2 == 0;
+  return (run % 2 == 1) != (run == pos && oddRunBeforeText);
 }
 
 }  // namespace platform

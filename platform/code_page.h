@@ -26,7 +26,16 @@ class CodePage {
   // `text[0]` starts one. Looks back only over the run of possible lead bytes
   // before `pos`: the position starts a character exactly when that run has
   // even length.
-  bool StartsCharacter(std::string_view text, std::size_t pos) const;
+  bool StartsCharacter(std::string_view text, std::size_t pos) const {
+    return !OddLeadRunBefore(text.data(), pos, false);
+  }
+
+  // Returns true when the run of lead bytes that ends just before text[pos]
+  // has odd length (so text[pos] is the second byte of a character). A run
+  // that reaches back to text[0] goes on before the text: `oddRunBeforeText`
+  // tells whether the run ending just before text[0] has odd length. The one
+  // place where lead-byte runs are counted.
+  bool OddLeadRunBefore(const char* text, std::size_t pos, bool oddRunBeforeText) const;
 
  private:
   std::bitset<256> lead_;

@@ -10,17 +10,20 @@
 #
 # Settings (environment): NBR_BENCH_ROUNDS (5), NBR_BENCH_SLOW_ROUNDS (3),
 # NBR_BENCH_MIB (size of the big files, 1024), NBR_BENCH_FILES (100000) and
-# NBR_BENCH_FOLDERS (5000) for the tree. Data lives under build/bench/data
-# and is removed at the end; the table stays in build/bench/table.md.
+# NBR_BENCH_FOLDERS (5000) for the tree, NBR_BENCH_WINDOWS_TREE (win64: the
+# x86-64 build under 64-bit Wine, so that the figure is Wine's cost and not
+# an emulator's where 32-bit programs run under emulation). Data lives under
+# build/bench/data and is removed at the end; the table, the goals and the
+# summary line stay in build/bench/table.md.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. tools/windows-tree.sh
 
 rounds=${NBR_BENCH_ROUNDS:-5}
 slowRounds=${NBR_BENCH_SLOW_ROUNDS:-3}
 mib=${NBR_BENCH_MIB:-1024}
 treeFiles=${NBR_BENCH_FILES:-100000}
 treeFolders=${NBR_BENCH_FOLDERS:-5000}
+smallFiles=2000
 
 tools/build.sh native >/dev/null
 bin=$PWD/build/native/bench
@@ -29,6 +32,7 @@ export P1='indexOf("\\")' P2='lastIndexOf("\\")'
 timer=$bin/nbr_bench_time
 gen=$bin/nbr_bench_gen
 results=$PWD/build/bench/results.txt
+plan=$PWD/build/bench/plan.txt
 table=$PWD/build/bench/table.md
 rm -rf build/bench
 mkdir -p "$D"
@@ -43,35 +47,24 @@ if [ "$avail" -lt "$need" ]; then
   exit 1
 fi
 
-# The four rows of the replacement table and LF to CR LF, for the peers.
-cat >"$D/rows.sed" <<'SED'
-s/indexOf("\\\\")/indexOf("\/")/g
-s/lastIndexOf("\\\\")/lastIndexOf("\/")/g
-s/"skeleton\\\\target\.htm"/"skeleton\/target.htm"/g
-s/SetLessonItemCookie(name);/SetLessonItemCookie(name.replace(\/\\\\\/,"\/"));/g
-s/$/\r/
-SED
-cat >"$D/rows.pl" <<'PERL'
-s/indexOf\("\\\\"\)/indexOf("\/")/g;
-s/lastIndexOf\("\\\\"\)/lastIndexOf("\/")/g;
-s/"skeleton\\\\target\.htm"/"skeleton\/target.htm"/g;
-s/SetLessonItemCookie\(name\);/SetLessonItemCookie(name.replace(\/\\\\\/,"\/"));/g;
-s/\n/\r\n/;
-PERL
-sdRows='sd -s "$P1" '\''indexOf("/")'\'' | sd -s "$P2" '\''lastIndexOf("/")'\'' | sd -s '\''"skeleton\\target.htm"'\'' '\''"skeleton/target.htm"'\'' | sd -s '\''SetLessonItemCookie(name);'\'' '\''SetLessonItemCookie(name.replace(/\\/,"/"));'\'' | sd '\''\n'\'' '\''\r\n'\'''
+# The rows of the replacement table (from the engine's own table) and LF
+# to CR LF, for the peers.
+{ "$DRV" rows sed; echo 's/$/\r/'; } >"$D/rows.sed"
+{ "$DRV" rows perl; echo 's/\n/\r\n/;'; } >"$D/rows.pl"
+sdRows="$("$DRV" rows sd) | sd '\n' '\r\n'"
 
 # bench_case CASE PREPARE RUN...: times each RUN (LABEL=COMMAND) in every
 # round; a LABEL beginning with "~" is a slow peer.
 bench_case() {
   local name=$1 prepare=$2
   shift 2
-  local specs=("$@") n=$# r k i label cmd wall kib status
+  local commands=("$@") n=$# r k i label cmd wall kib status
   printf 'bench: %-12s' "$name" >&2
   for ((r = 0; r < rounds; r++)); do
     for ((k = 0; k < n; k++)); do
       i=$(((k + r) % n))
-      label=${specs[i]%%=*}
-      cmd=${specs[i]#*=}
+      label=${commands[i]%%=*}
+      cmd=${commands[i]#*=}
       if [[ $label == "~"* ]]; then
         ((r < slowRounds)) || continue
         label=${label#\~}
@@ -91,23 +84,9 @@ bench_case() {
   echo >&2
 }
 
-# med|min|kib CASE LABEL: the median or fastest wall time, or the peak KiB.
-med() { grep -F "$1|$2|" "$results" | cut -d'|' -f3 | sort -g |
-  awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
-min() { grep -F "$1|$2|" "$results" | cut -d'|' -f3 | sort -g | head -n 1; }
-kib() { grep -F "$1|$2|" "$results" | cut -d'|' -f4 | sort -n | tail -n 1; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-mibOf() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
-
-# row CASE TITLE LABEL REFLABEL: one line of the table.
-row() {
-  local m
-  m=$(med "$1" "$3")
-  printf '| %s | %s | %.3f | %.3f | %s x %s | %s |\n' "$2" "$3" "$m" "$(min "$1" "$3")" \
-    "$(ratio "$m" "$(med "$1" "$4")")" "$4" "$(mibOf "$(kib "$1" "$3")")" >>"$table"
-}
-goal() { printf -- '- %s: %s\n' "$1" "$2" >>"$table.goals"; }
-check() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a <= b) }' && echo met || echo missed; }
+# row CASE TITLE LABEL REFLABEL: one line of the table, which the reporter
+# (bench/report.cpp) fills in from the results.
+row() { echo "row|$1|$2|$3|$4" >>"$plan"; }
 
 echo "bench: generating data (${mib} MiB files, a tree of $treeFiles files)" >&2
 bytes=$((mib << 20))
@@ -126,9 +105,7 @@ for peer in sed perl sd; do
   cmp -s "$D/check.nbr" "$D/check.$peer" || { echo "bench: $peer converts differently" >&2; exit 1; }
 done
 
-echo "| case | command | median s | min s | ratio | peak MiB |" >"$table"
-echo "|---|---|---|---|---|---|" >>"$table"
-: >"$table.goals"
+: >"$plan"
 
 convert_case() {  # convert_case CASE FILE TITLE
   local c=$1 f=$2
@@ -152,10 +129,11 @@ rm -f "$D/lines.js" "$D/out" "$D/work.js"
 
 bench_case detect ":" \
   "nbr detect=\$DRV detect \"\$D/nohit.js\" > \"\$D/count\"" \
+  "nbr detect, mapped=\$DRV detect-mapped \"\$D/nohit.js\" > \"\$D/count\"" \
   "cat=cat \"\$D/nohit.js\" > /dev/null" \
   "grep=grep -c -F -e \"\$P1\" -e \"\$P2\" \"\$D/nohit.js\" > \"\$D/count\"; test \$? -le 1" \
   "rg=rg -c -F -e \"\$P1\" -e \"\$P2\" \"\$D/nohit.js\" > \"\$D/count\"; test \$? -le 1"
-for l in "nbr detect" grep rg; do row detect "detect, no hit, ${mib} MiB" "$l" cat; done
+for l in "nbr detect" "nbr detect, mapped" grep rg; do row detect "detect, no hit, ${mib} MiB" "$l" cat; done
 rm -f "$D/nohit.js"
 
 bench_case memory "rm -f \"\$D/work_v1_0_0.js\" \"\$D/small_v1_0_0.js\"; ln -f \"\$D/oneline.js\" \"\$D/work.js\"; ln -f \"\$D/oneline-small.js\" \"\$D/small.js\"" \
@@ -166,7 +144,7 @@ rm -f "$D/oneline.js" "$D/work.js"
 
 echo "bench: generating the tree" >&2
 "$gen" tree "$D/tree" "$treeFiles" "$treeFolders" 1
-"$gen" files "$D/small" 2000 8192
+"$gen" files "$D/small" "$smallFiles" 8192
 hits="--include=*.js --include=*.htm -e \"\$P1\" -e \"\$P2\""
 bench_case walk ":" \
   "nbr walk=\$DRV walk \"\$D/tree\" > \"\$D/list\"" \
@@ -186,13 +164,13 @@ rm -rf "$D/tree" "$D/work"
 bench_case durability "rm -rf \"\$D/work\"; cp -al \"\$D/small\" \"\$D/work\"" \
   "nbr run=\$DRV run \"\$D/work\" > \"\$D/log\"" \
   "nbr run, no flush=LD_PRELOAD=\$NOFLUSH \$DRV run \"\$D/work\" > \"\$D/log\""
-row durability "2000 files of 8 KiB" "nbr run" "nbr run, no flush"
+row durability "$smallFiles files of 8 KiB" "nbr run" "nbr run, no flush"
+echo "set|files|$smallFiles" >>"$plan"
 rm -rf "$D/small" "$D/work"
 
 # The Windows build of the same driver under Wine, against the native one:
 # the window has no command line, so the console driver stands in for it.
-wineNote=""
-tree=$(windows_test_tree)
+tree=${NBR_BENCH_WINDOWS_TREE:-win64}
 if tools/build.sh "$tree" >/dev/null 2>&1 && [ -f "build/$tree/bench/nbr_bench.exe" ]; then
   export WINEPREFIX=$PWD/build/$tree/wineprefix
   . tools/wine-env.sh
@@ -213,46 +191,11 @@ if tools/build.sh "$tree" >/dev/null 2>&1 && [ -f "build/$tree/bench/nbr_bench.e
   done
   wineserver -k || true
   rm -f "$D/lines.js" "$D/out"
-  wineCost=$(awk -v w="$(med wine "nbr convert, Windows build under Wine")" -v n="$(med wine "nbr convert")" \
-    -v s="$(med wine "Wine start-up alone")" 'BEGIN { printf "%.2f s over native, Wine start-up %.2f s", w - n, s }')
-  wineNote="Windows build ($tree, under Wine): $wineCost"
-else
-  wineNote="Windows build: not run (no Windows tree or no Wine)"
+  echo "set|wine|$tree" >>"$plan"
 fi
 
-# Goals.
-convNbr=$(med convert "nbr update, no flush")
-convCat=$(med convert cat)
-goal "convert at most 1.5 x cat (UpdateFile without the flush)" "$(ratio "$convNbr" "$convCat") x, $(check "$(ratio "$convNbr" "$convCat")" 1.5)"
-goal "convert with the flush, against cat" "$(ratio "$(med convert "nbr update")" "$convCat") x"
-goal "convert at least 3 x faster than sed" "$(ratio "$(med convert sed)" "$convNbr") x, $(check 3 "$(ratio "$(med convert sed)" "$convNbr")")"
-oneNbr=$(med oneline "nbr update, no flush")
-goal "no line breaks: at most 1.5 x cat" "$(ratio "$oneNbr" "$(med oneline cat)") x, $(check "$(ratio "$oneNbr" "$(med oneline cat)")" 1.5)"
-goal "no line breaks: at least 3 x faster than sed" "$(ratio "$(med oneline sed)" "$oneNbr") x, $(check 3 "$(ratio "$(med oneline sed)" "$oneNbr")")"
-peerPeak=$(for l in sed perl sd; do kib oneline "$l"; done | sort -n | head -n 1)
-goal "no line breaks: peak memory below the peers'" "$(mibOf "$(kib oneline "nbr update")") MiB against $(mibOf "$peerPeak") MiB at least, $(check "$(kib oneline "nbr update")" "$peerPeak")"
-detNbr=$(med detect "nbr detect")
-detCat=$(med detect cat)
-goal "detect at most 1.2 x cat" "$(ratio "$detNbr" "$detCat") x, $(check "$(ratio "$detNbr" "$detCat")" 1.2)"
-goal "detect below rg -F" "$(ratio "$detNbr" "$(med detect rg)") x rg, $(check "$detNbr" "$(med detect rg)")"
-walkNbr=$(med walk "nbr walk")
-walkFind=$(med walk find)
-goal "walk at most 1.3 x find" "$(ratio "$walkNbr" "$walkFind") x, $(check "$(ratio "$walkNbr" "$walkFind")" 1.3)"
-goal "whole update below grep -rlF + sed -i" "$(ratio "$(med tree "nbr run")" "$(med tree "grep -rlF + sed -i")") x, $(check "$(med tree "nbr run")" "$(med tree "grep -rlF + sed -i")")"
-peak=$(for c in convert oneline detect memory; do grep -F "$c|nbr " "$results" | cut -d'|' -f4; done | sort -n | tail -n 1)
-smallPeak=$(kib memory "nbr update, 1 MiB line")
-bigPeak=$(kib memory "nbr update, ${mib} MiB line")
-goal "peak memory at most 16 MiB" "$(mibOf "$peak") MiB, $(check "$peak" 16384)"
-goal "${mib} MiB line at most 1 MiB above the 1 MiB line" "$((bigPeak - smallPeak)) KiB above, $(check $((bigPeak - smallPeak)) 1024)"
-flushCost=$(awk -v a="$(med durability "nbr run")" -v b="$(med durability "nbr run, no flush")" 'BEGIN { printf "%.2f", (a - b) / 2000 * 1000 }')
-goal "the flush before the rename" "$flushCost ms per file of 8 KiB"
-goal "$wineNote" "the console driver nbr_bench stands in for the window, which has no command line"
-
+# The table, the goals and the summary line.
+"$bin/nbr_bench_report" "$results" "$plan" >"$table"
 echo
 cat "$table"
-echo
-cat "$table.goals"
-echo
-printf 'bench: convert %.1fx cat, detect %.1fx cat, walk %.1fx find, peak %.0f MiB\n' \
-  "$(ratio "$convNbr" "$convCat")" "$(ratio "$detNbr" "$detCat")" "$(ratio "$walkNbr" "$walkFind")" \
-  "$(awk -v k="$peak" 'BEGIN { print k / 1024 }')" | tee "$table.summary"
+tail -n 1 "$table" >"$table.summary"

@@ -3,26 +3,38 @@
 #include <gtest/gtest.h>
 #include <random>
 
+#include "engine/byte_search.h"
+#include "engine/file_detection.h"
+#include "platform/io_error.h"
+#include "platform/mapped_file.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/reference_conversion.h"
 
 namespace {
 
 using engine::DetectionScanner;
+using engine::SearchKernel;
 using engine::StreamConverter;
 using platform::CodePage;
+using nbrtest::kReferenceRows;
 
-const std::string kOld1 = "indexOf(\"\\\\\")";
-const std::string kNew1 = "indexOf(\"/\")";
-const std::string kOld2 = "lastIndexOf(\"\\\\\")";
-const std::string kNew2 = "lastIndexOf(\"/\")";
-const std::string kOld3 = "\"skeleton\\\\target.htm\"";
-const std::string kNew3 = "\"skeleton/target.htm\"";
-const std::string kOld4 = "SetLessonItemCookie(name);";
-const std::string kNew4 = "SetLessonItemCookie(name.replace(/\\\\/,\"/\"));";
+const std::string& kOld1 = kReferenceRows[0].searched;
+const std::string& kNew1 = kReferenceRows[0].replacement;
+const std::string& kOld2 = kReferenceRows[1].searched;
+const std::string& kNew2 = kReferenceRows[1].replacement;
+const std::string& kOld3 = kReferenceRows[2].searched;
+const std::string& kNew3 = kReferenceRows[2].replacement;
+const std::string& kOld4 = kReferenceRows[3].searched;
+const std::string& kNew4 = kReferenceRows[3].replacement;
+
+const std::size_t kChunkSizes[] = {1, 3, std::size_t(64) << 10};
 
 // Converts `text` feeding chunks of the given sizes in turn (the last size
-// repeats).
+// repeats). After each chunk, checks that what is given out is no prefix of
+// anything but the reference's output and that only a short tail is held.
 std::string Convert(const std::string& text, const CodePage& page, std::vector<std::size_t> sizes) {
+  const std::string expected = nbrtest::ReferenceConvert(text, page);
   StreamConverter converter(page);
   std::string out;
   std::size_t at = 0;
@@ -30,6 +42,7 @@ std::string Convert(const std::string& text, const CodePage& page, std::vector<s
     const std::size_t size = std::min(sizes[std::min(i, sizes.size() - 1)], text.size() - at);
     converter.Feed(text.data() + at, size, out);
     at += size;
+    EXPECT_GE(out.size(), nbrtest::ReferenceLeastOutput(at)) << "holds back too much after " << at << " bytes";
   }
   converter.Finish(out);
   return out;
@@ -43,95 +56,214 @@ bool Detect(const std::string& text, std::size_t chunk) {
   return scanner.found();
 }
 
-TEST(StreamConverter, HandWrittenCases) {
+std::string Repeat(std::size_t n, char c) { return std::string(n, c); }
+
+// Every test runs once per search kernel that this CPU can run.
+class StreamConverterTest : public testing::TestWithParam<SearchKernel> {
+ protected:
+  void SetUp() override {
+    widest_ = engine::ActiveSearchKernel();
+    if (!engine::UseSearchKernel(GetParam())) GTEST_SKIP() << "this CPU cannot run the kernel";
+  }
+  void TearDown() override { engine::UseSearchKernel(widest_); }
+
+ private:
+  SearchKernel widest_ = SearchKernel::Scalar;
+};
+
+std::string KernelName(const testing::TestParamInfo<SearchKernel>& kernel) {
+  switch (kernel.param) {
+    case SearchKernel::Scalar: return "Scalar";
+    case SearchKernel::Sse2: return "Sse2";
+    case SearchKernel::Avx2: return "Avx2";
+  }
+  return "Unknown";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, StreamConverterTest,
+                         testing::Values(SearchKernel::Scalar, SearchKernel::Sse2, SearchKernel::Avx2), KernelName);
+
+TEST_P(StreamConverterTest, HandWrittenCases) {
+  enum Page { Single, Sjis, Both };
   struct Case {
-    std::string in, out;
+    std::string in;
+    Page page;
+    std::string out;
   };
   const Case cases[] = {
-      {"", ""},
-      {"a", "a\r\n"},
-      {"a\n", "a\r\n"},
-      {"a\r\n", "a\r\n"},
-      {"a\rb\n", "a\rb\r\n"},              // a lone CR is kept
-      {"x\r", "x\r\r\n"},                  // ... also at the end of the text
-      {std::string("n\0\x1Az", 4), std::string("n\0\x1Az\r\n", 6)},
-      {"\n\n", "\r\n\r\n"},
-      {"p=s." + kOld1 + ";", "p=s." + kNew1 + ";\r\n"},
-      {kOld2, kNew2 + "\r\n"},             // row 1 leaves lastIndexOf alone
-      {kOld3 + kOld4 + kOld1 + kOld2, kNew3 + kNew4 + kNew1 + kNew2 + "\r\n"},
-      {kOld1 + kOld1 + "\n" + kOld1, kNew1 + kNew1 + "\r\n" + kNew1 + "\r\n"},
+      {"", Both, ""},
+      {"a", Both, "a\r\n"},
+      {"a\n", Both, "a\r\n"},
+      {"a\r\n", Both, "a\r\n"},
+      {"a\rb\n", Both, "a\rb\r\n"},              // a lone CR is kept
+      {"x\r", Both, "x\r\r\n"},                  // ... also at the end of the text
+      {std::string("n\0\x1Az", 4), Both, std::string("n\0\x1Az\r\n", 6)},
+      {"\n\n", Both, "\r\n\r\n"},
+      {"p=s." + kOld1 + ";", Both, "p=s." + kNew1 + ";\r\n"},
+      {kOld2, Both, kNew2 + "\r\n"},             // row 1 leaves lastIndexOf alone
+      {kOld3 + kOld4 + kOld1 + kOld2, Both, kNew3 + kNew4 + kNew1 + kNew2 + "\r\n"},
+      {kOld1 + kOld1 + "\n" + kOld1, Both, kNew1 + kNew1 + "\r\n" + kNew1 + "\r\n"},
+      {kOld4 + "\r\n" + kOld4 + "\n", Both, kNew4 + "\r\n" + kNew4 + "\r\n"},
       // Occurrences do not overlap: the search goes on behind a replacement.
-      {"\"skeleton\\\\target.htm\"skeleton\\\\target.htm\"", kNew3 + "skeleton\\\\target.htm\"\r\n"},
-      {"indexOf(\"\\\")", "indexOf(\"\\\")\r\n"},  // one backslash only
-      {"IndexOf(\"\\\\\")", "IndexOf(\"\\\\\")\r\n"},  // letter case counts
+      {"\"skeleton\\\\target.htm\"skeleton\\\\target.htm\"", Both, kNew3 + "skeleton\\\\target.htm\"\r\n"},
+      {"IndexOf(\"\\\\\")", Both, "IndexOf(\"\\\\\")\r\n"},  // letter case counts
+      // Near misses: each differs from a row in one byte, the first or the last.
+      {"indexOf(\"\\\")", Both, "indexOf(\"\\\")\r\n"},      // one backslash only
+      {"s.indexOf(\"\\\\\", i)", Both, "s.indexOf(\"\\\\\", i)\r\n"},
+      {"s.lastIndexOf(\"\\\\\", i)", Both, "s.lastIndexOf(\"\\\\\", i)\r\n"},
+      {"SetLessonItemCookie(name)\n", Both, "SetLessonItemCookie(name)\r\n"},
+      {"SetLessonItemCookie(name) ;", Both, "SetLessonItemCookie(name) ;\r\n"},
+      {"etLessonItemCookie(name);", Both, "etLessonItemCookie(name);\r\n"},
+      {"\"skeleton\\\\target.html\"", Both, "\"skeleton\\\\target.html\"\r\n"},
+      {"skeleton\\\\target.htm\"", Both, "skeleton\\\\target.htm\"\r\n"},
+      {"ndexOf(\"\\\\\")", Both, "ndexOf(\"\\\\\")\r\n"},
+      // A match must start a character: 82 69 is one character, and its
+      // second byte 0x69 is the "i" of "indexOf".
+      {"\x82" + kOld1, Sjis, "\x82" + kOld1 + "\r\n"},
+      {"\x82" + kOld1, Single, "\x82" + kNew1 + "\r\n"},
+      {"\x82\x69\x82\x69" + kOld1, Sjis, "\x82\x69\x82\x69" + kNew1 + "\r\n"},
+      {"\x82\x82\x82" + kOld1, Sjis, "\x82\x82\x82" + kOld1 + "\r\n"},  // a second byte may be a lead byte
+      {"\x81\x81" + kOld3, Sjis, "\x81\x81" + kNew3 + "\r\n"},
+      {"\x95\x5C" + kOld4, Sjis, "\x95\x5C" + kNew4 + "\r\n"},  // 表: its 0x5C is no backslash
+      {Repeat(63, 'a') + "\x95\x5C" + kOld4, Sjis, Repeat(63, 'a') + "\x95\x5C" + kNew4 + "\r\n"},
+      {"\x82\n" + kOld1, Sjis, "\x82\r\n" + kNew1 + "\r\n"},  // the line start resets the state
+      // Decided long before the end: the lead byte is given out while the
+      // match after it still waits, so the state must be carried.
+      {Repeat(30, 'a') + "\x82" + kOld1 + Repeat(30, 'z'), Sjis,
+       Repeat(30, 'a') + "\x82" + kOld1 + Repeat(30, 'z') + "\r\n"},
+      {Repeat(30, 'a') + "\x82" + kOld1 + Repeat(30, 'z'), Single,
+       Repeat(30, 'a') + "\x82" + kNew1 + Repeat(30, 'z') + "\r\n"},
+      {Repeat(30, 'a') + "\x82\x82" + kOld2 + Repeat(30, 'z'), Sjis,
+       Repeat(30, 'a') + "\x82\x82" + kNew2 + Repeat(30, 'z') + "\r\n"},
   };
   for (const Case& c : cases) {
-    for (std::size_t chunk : {std::size_t(1), std::size_t(3), std::size_t(1 << 16)}) {
-      EXPECT_EQ(Convert(c.in, CodePage::ShiftJis(), {chunk}), c.out) << c.in << " in chunks of " << chunk;
+    for (Page page : {Single, Sjis}) {
+      if (c.page != Both && c.page != page) continue;
+      const CodePage codePage = page == Sjis ? CodePage::ShiftJis() : CodePage::SingleByte();
+      for (std::size_t chunk : kChunkSizes) {
+        EXPECT_EQ(Convert(c.in, codePage, {chunk}), c.out)
+            << c.in << " in chunks of " << chunk << (page == Sjis ? ", code page 932" : ", single-byte");
+        EXPECT_EQ(Detect(c.in, chunk), nbrtest::ReferenceNeedsUpdate(c.in)) << c.in << " in chunks of " << chunk;
+      }
     }
   }
 }
 
-TEST(StreamConverter, PatternAroundChunkBoundaries) {
-  const std::size_t chunk = 64;
-  for (const std::string* pattern : {&kOld1, &kOld2, &kOld3, &kOld4}) {
-    for (std::size_t at : {chunk - 1, chunk, chunk + 1, chunk - pattern->size() / 2, 2 * chunk - pattern->size()}) {
-      const std::string text = std::string(at, 'x') + *pattern + "yz";
-      EXPECT_EQ(Convert(text, CodePage::ShiftJis(), {chunk}), nbrtest::ReferenceConvert(text, CodePage::ShiftJis()))
-          << *pattern << " at " << at;
-      EXPECT_TRUE(Detect(text, chunk) == (pattern == &kOld1 || pattern == &kOld2));
+TEST_P(StreamConverterTest, PatternAroundChunkAndBlockBoundaries) {
+  for (const nbrtest::ReferenceRow& row : kReferenceRows) {
+    for (std::size_t chunk : {std::size_t(64), std::size_t(4096)}) {
+      for (std::size_t at : {chunk - 1, chunk, chunk + 1, chunk - row.searched.size() / 2,
+                             2 * chunk - row.searched.size(), chunk + 63 - row.searched.size()}) {
+        for (const char* end : {"", "y", "yz\n"}) {
+          const std::string text = std::string(at, 'x') + row.searched + end;
+          EXPECT_EQ(Convert(text, CodePage::ShiftJis(), {chunk}), nbrtest::ReferenceConvert(text, CodePage::ShiftJis()))
+              << row.searched << " at " << at;
+          EXPECT_EQ(Detect(text, chunk), &row == &kReferenceRows[0] || &row == &kReferenceRows[1]);
+        }
+      }
     }
   }
 }
 
-TEST(StreamConverter, MatchOnSecondByteOfDoubleByteCharacterIsNotTaken) {
-  // 82 69 is one character; its second byte 0x69 is "i" of "indexOf".
-  const std::string text = "\x82" + kOld1;
-  EXPECT_EQ(Convert(text, CodePage::ShiftJis(), {1 << 16}), text + "\r\n");
-  EXPECT_EQ(Convert(text, CodePage::SingleByte(), {1 << 16}), "\x82" + kNew1 + "\r\n");
-  EXPECT_TRUE(Detect(text, 1 << 16));  // detection makes no such distinction
-  // Two double-byte characters before: the pattern starts a character.
-  const std::string even = "\x82\x69\x82\x69" + kOld1;
-  EXPECT_EQ(Convert(even, CodePage::ShiftJis(), {1}), "\x82\x69\x82\x69" + kNew1 + "\r\n");
-  // A double-byte character split across chunks before the pattern.
-  const std::string split = std::string(63, 'a') + "\x95\x5C" + kOld4;
-  EXPECT_EQ(Convert(split, CodePage::ShiftJis(), {64}), std::string(63, 'a') + "\x95\x5C" + kNew4 + "\r\n");
-  // The line start resets the double-byte state.
-  EXPECT_EQ(Convert("\x82\n" + kOld1, CodePage::ShiftJis(), {2}), "\x82\r\n" + kNew1 + "\r\n");
-}
-
-TEST(StreamConverter, ConvertingTwiceChangesNothing) {
+TEST_P(StreamConverterTest, ConvertingTwiceChangesNothing) {
   const std::string text = "a\n" + kOld1 + kOld2 + "\r\n" + kOld3 + "\n" + kOld4;
   const std::string once = Convert(text, CodePage::ShiftJis(), {7});
   EXPECT_EQ(Convert(once, CodePage::ShiftJis(), {7}), once);
   EXPECT_FALSE(Detect(once, 7));
 }
 
-// Random text built from the pieces that matter.
+// Random text built from the pieces that matter, near misses included.
 std::string RandomText(std::mt19937& rng, std::size_t pieces) {
   static const std::vector<std::string> kPieces = {
       kOld1, kOld2, kOld3, kOld4, kNew4, "a", "x = 1;", " ", "\n", "\r\n", "\r", std::string(1, '\0'),
       "\x1A", "\\", "\\\\", "\"", "index", "Of(", "\x82\x69", "\x95\x5C", "\x82", "\x95", "\x81\x81",
       "\xE0", "ndexOf(\"\\\\\")", "astIndexOf(\"\\\\\")", "skeleton\\\\target.htm\"", "etLessonItemCookie(name);",
-      "\xA0", "\xFF"};
+      "\xA0", "\xFF", "indexOf(\"\\\\\", i)", "SetLessonItemCookie(name)", "\"skeleton\\\\target.html\"",
+      "lastIndexOf(\"\\\\\",", "okie", "n\\\\", std::string(70, 'q')};
   std::string text;
   std::uniform_int_distribution<std::size_t> pick(0, kPieces.size() - 1);
   for (std::size_t i = 0; i < pieces; ++i) text += kPieces[pick(rng)];
   return text;
 }
 
-TEST(StreamConverter, MatchesTheReferenceOnRandomTextAndChunks) {
+TEST_P(StreamConverterTest, MatchesTheReferenceOnRandomTextAndChunks) {
   std::mt19937 rng(20261215);
   for (int round = 0; round < 3000; ++round) {
-    const std::string text = RandomText(rng, rng() % 60);
+    const std::string text = RandomText(rng, rng() % (round % 10 == 0 ? 400 : 60));
     std::vector<std::size_t> sizes;
-    for (int i = 0; i < 8; ++i) sizes.push_back(1 + rng() % (round % 3 == 0 ? 4 : 40));
+    for (int i = 0; i < 8; ++i) sizes.push_back(1 + rng() % (round % 3 == 0 ? 4 : round % 3 == 1 ? 40 : 300));
     for (const CodePage& page : {CodePage::ShiftJis(), CodePage::SingleByte()}) {
       ASSERT_EQ(Convert(text, page, sizes), nbrtest::ReferenceConvert(text, page))
           << "round " << round << " double-byte " << page.IsDoubleByte();
     }
     ASSERT_EQ(Detect(text, sizes[0]), nbrtest::ReferenceNeedsUpdate(text)) << "round " << round;
   }
+}
+
+// The kernels' masks and the detection search agree, bit for bit, with the
+// stop rules that the pattern table is derived from.
+TEST_P(StreamConverterTest, SearchesStopExactlyWhereTheRulesSay) {
+  std::mt19937 rng(7);
+  const char alphabet[] = "\\\"nokiq\n\r\x82";
+  const std::size_t blocks = 9;
+  std::string text(1 + blocks * engine::kSearchBlock + 3, 'x');
+  for (int round = 0; round < 300; ++round) {
+    for (char& c : text) c = alphabet[rng() % (sizeof alphabet - 1)];
+    const char* data = text.data() + 1;
+    std::uint64_t lines[blocks], stops[blocks];
+    engine::ConverterMasks(data, blocks, lines, stops);
+    for (std::size_t i = 0; i < blocks * engine::kSearchBlock; ++i) {
+      const std::uint64_t bit = std::uint64_t(1) << (i % 64);
+      ASSERT_EQ((lines[i / 64] & bit) != 0, data[i] == '\n') << "round " << round << " at " << i;
+      const char* at = data + i;
+      ASSERT_EQ((stops[i / 64] & bit) != 0, engine::IsConverterStop(at[-1], at[0], at[1]))
+          << "round " << round << " at " << i;
+    }
+    const std::size_t size = text.size();
+    for (std::size_t from : {std::size_t(0), std::size_t(1), std::size_t(70)}) {
+      std::size_t expected = from == 0 ? 1 : from;
+      while (expected < size && !engine::IsDetectionStop(text[expected - 1], text[expected],
+                                                         expected + 1 < size ? text[expected + 1] : '\0',
+                                                         expected + 2 < size ? text[expected + 2] : '\0')) {
+        ++expected;
+      }
+      ASSERT_EQ(engine::FindDetectionStop(text.data(), from, size, size), expected) << "round " << round;
+    }
+  }
+}
+
+// Detection of whole files: mapped and read give the same answers, with
+// the hit in the first or a later view, split across two views, or at the
+// very end; an empty file and a missing one.
+using FileDetectionTest = nbrtest::TempFolderTest;
+
+TEST_F(FileDetectionTest, MappedAndReadAgree) {
+  using engine::FileHoldsDetectionPattern;
+  using engine::FileReading;
+  const std::size_t view = platform::kViewAlignment;
+  struct Case {
+    std::string name, bytes;
+    bool needs;
+  };
+  const std::string filler(3 * view + 100, 'x');
+  const Case cases[] = {
+      {"empty.js", "", false},
+      {"small.js", "a\n" + kOld1, true},
+      {"none.js", filler + kOld3 + kOld4, false},
+      {"later.js", filler + kOld2, true},
+      {"split.js", std::string(view - 5, 'x') + kOld1 + filler, true},
+      {"split2.js", std::string(2 * view - 11, 'x') + kOld2, true},
+      {"end.js", std::string(view - kOld1.size(), 'x') + kOld1, true},
+      {"near.js", std::string(view - 3, 'x') + "indexOf(\"\\\\\", i)", false},
+  };
+  for (const Case& c : cases) {
+    nbrtest::WriteBytes(dir / c.name, c.bytes);
+    for (FileReading reading : {FileReading::Mapped, FileReading::Read}) {
+      EXPECT_EQ(FileHoldsDetectionPattern(dir / c.name, reading, view), c.needs)
+          << c.name << (reading == FileReading::Mapped ? " mapped" : " read");
+    }
+  }
+  EXPECT_THROW(FileHoldsDetectionPattern(dir / "missing.js"), platform::IoError);
 }
 
 }  // namespace

@@ -1,16 +1,17 @@
 #include "tests/support/reference_conversion.h"
 
-#include <utility>
+#include <algorithm>
 
 namespace nbrtest {
-namespace {
 
-const std::pair<std::string, std::string> kRows[] = {
+const ReferenceRow kReferenceRows[4] = {
     {"indexOf(\"\\\\\")", "indexOf(\"/\")"},
     {"lastIndexOf(\"\\\\\")", "lastIndexOf(\"/\")"},
     {"\"skeleton\\\\target.htm\"", "\"skeleton/target.htm\""},
     {"SetLessonItemCookie(name);", "SetLessonItemCookie(name.replace(/\\\\/,\"/\"));"},
 };
+
+namespace {
 
 // Returns true when `pos` starts a character of `line`, walking forward from
 // the line's start.
@@ -47,7 +48,7 @@ std::string ReferenceConvert(const std::string& content, const platform::CodePag
     if (end == std::string::npos) end = content.size();
     if (end > start && end < content.size() && content[end - 1] == '\r') --end;
     std::string line = content.substr(start, end - start);
-    for (const auto& row : kRows) line = ApplyRow(line, row.first, row.second, codePage);
+    for (const ReferenceRow& row : kReferenceRows) line = ApplyRow(line, row.searched, row.replacement, codePage);
     out += line;
     out += "\r\n";
     start = next;
@@ -56,8 +57,19 @@ std::string ReferenceConvert(const std::string& content, const platform::CodePag
 }
 
 bool ReferenceNeedsUpdate(const std::string& content) {
-  return content.find("indexOf(\"\\\\\")") != std::string::npos ||
-         content.find("lastIndexOf(\"\\\\\")") != std::string::npos;
+  // The detection patterns are the texts of rows 1 and 2.
+  return content.find(kReferenceRows[0].searched) != std::string::npos ||
+         content.find(kReferenceRows[1].searched) != std::string::npos;
+}
+
+std::size_t ReferenceLeastOutput(std::size_t fed) {
+  std::size_t longest = 0;
+  double leastRatio = 1;  // of output to input bytes
+  for (const ReferenceRow& row : kReferenceRows) {
+    longest = std::max(longest, row.searched.size());
+    leastRatio = std::min(leastRatio, double(row.replacement.size()) / double(row.searched.size()));
+  }
+  return fed < longest ? 0 : static_cast<std::size_t>(double(fed - (longest - 1)) * leastRatio - 1e-6);
 }
 
 }  // namespace nbrtest

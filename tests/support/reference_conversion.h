@@ -1,17 +1,32 @@
 // A plain whole-buffer, line-by-line form of the conversion, written for the
 // tests to compare the streaming engine with: split into lines at LF or
 // CR LF, apply each row of the table to the whole line in turn, write each
-// line with CR LF.
+// line with CR LF. It keeps its own copy of the table, written out apart
+// from the engine's, so that a fault in the engine's table shows.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/code_page.h"
 
 namespace nbrtest {
 
+struct ReferenceRow {
+  std::string searched;
+  std::string replacement;
+};
+
+// The four rows of the replacement table, in order.
+extern const ReferenceRow kReferenceRows[4];
+
 std::string ReferenceConvert(const std::string& content, const platform::CodePage& codePage);
 
 bool ReferenceNeedsUpdate(const std::string& content);
+
+// Returns the least output that a streaming conversion must have given out
+// after `fed` bytes of input: it may hold back fewer bytes than the longest
+// searched text, and no row shortens its text by more than one byte in 13.
+std::size_t ReferenceLeastOutput(std::size_t fed);
 
 }  // namespace nbrtest
