@@ -63,7 +63,7 @@ class FileMapping {
   OsStatus Map(std::uint64_t offset, std::size_t length, MappedView& view) const;
 
  private:
-  std::intptr_t file_ = FileHandle::kInvalid;  // not owned: the InputFile's
+  std::intptr_t file_ = FileTraits::Invalid();  // not owned: the InputFile's
   FileHandle mapping_;  // the file mapping object where the system has one
   std::uint64_t size_ = 0;
 };
