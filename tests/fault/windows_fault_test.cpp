@@ -88,14 +88,37 @@ TEST_F(LockedFileTest, FileHeldWithoutSharingRaisesTheIoErrorAndNothingIsLost) {
   EXPECT_EQ(after.at("b.js"), originals["b.js"]);
 }
 
-TEST_F(TempFolderTest, VersionMarkerHeldWithoutSharingRaisesTheIoErrorAndStaysAsItWas) {
+TEST_F(TempFolderTest, VersionMarkerHeldOrReadOnlyRaisesTheIoErrorAndStaysAsItWas) {
   WriteBytes(dir / "ver.txt", "1.0.1\r\n");
-  HeldFile held(dir / "ver.txt", 0);
-  ASSERT_TRUE(held.held());
-  EXPECT_THROW(install::IsOldVersion(dir.path()), platform::IoError);
-  EXPECT_THROW(install::WriteNewVersion(dir.path()), platform::IoError);
-  held.Release();
-  EXPECT_EQ(ReadBytes(dir / "ver.txt"), "1.0.1\r\n");
+  for (DWORD share : {DWORD(0), DWORD(FILE_SHARE_READ), DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE)}) {
+    HeldFile held(dir / "ver.txt", share);
+    ASSERT_TRUE(held.held());
+    if (share == 0) EXPECT_THROW(install::IsOldVersion(dir.path()), platform::IoError);
+    EXPECT_THROW(install::WriteNewVersion(dir.path()), platform::IoError) << "sharing " << share;
+    held.Release();
+    EXPECT_EQ(TakeSnapshot(dir.path()), (Snapshot{{"ver.txt", "1.0.1\r\n"}})) << "sharing " << share;
+  }
+  ASSERT_TRUE(platform::SetAttributes(dir / "ver.txt", platform::kAttrReadOnly).ok());
+  try {
+    install::WriteNewVersion(dir.path());
+    ADD_FAILURE() << "no I/O error";
+  } catch (const platform::IoError& error) {
+    EXPECT_EQ(error.path(), dir / "ver.txt");
+    EXPECT_EQ(error.code(), platform::OsErrorCode(ERROR_ACCESS_DENIED));
+  }
+  platform::SetAttributes(dir / "ver.txt", 0);
+  EXPECT_EQ(TakeSnapshot(dir.path()), (Snapshot{{"ver.txt", "1.0.1\r\n"}}));
+}
+
+TEST_F(TempFolderTest, NewVersionMarkerKeepsTheHiddenAndSystemAttributes) {
+  WriteBytes(dir / "ver.txt", "1.0.0");
+  ASSERT_TRUE(SetFileAttributesA((dir / "ver.txt").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+  install::WriteNewVersion(dir.path());
+  EXPECT_EQ(GetFileAttributesA((dir / "ver.txt").c_str()) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM),
+            DWORD(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+  EXPECT_EQ(ReadBytes(dir / "ver.txt"), "1.0.2");
+  EXPECT_EQ(GetFileAttributesA((dir / "ver.txt.nbrtmp").c_str()), INVALID_FILE_ATTRIBUTES);
+  SetFileAttributesA((dir / "ver.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 // Files and folders made with the wide functions and the "\\?\" prefix,
