@@ -5,6 +5,7 @@
 #include "engine/file_conversion.h"
 #include "engine/folder_walk.h"
 #include "install/install_folder.h"
+#include "platform/files.h"
 #include "platform/io_error.h"
 #include "platform/win32/windows_api.h"
 #include "tests/fault/fault_support.h"
@@ -93,7 +94,9 @@ TEST_F(TempFolderTest, VersionMarkerHeldOrReadOnlyRaisesTheIoErrorAndStaysAsItWa
   for (DWORD share : {DWORD(0), DWORD(FILE_SHARE_READ), DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE)}) {
     HeldFile held(dir / "ver.txt", share);
     ASSERT_TRUE(held.held());
-    if (share == 0) EXPECT_THROW(install::IsOldVersion(dir.path()), platform::IoError);
+    if (share == 0) {
+      EXPECT_THROW(install::IsOldVersion(dir.path()), platform::IoError);
+    }
     EXPECT_THROW(install::WriteNewVersion(dir.path()), platform::IoError) << "sharing " << share;
     held.Release();
     EXPECT_EQ(TakeSnapshot(dir.path()), (Snapshot{{"ver.txt", "1.0.1\r\n"}})) << "sharing " << share;
