@@ -94,7 +94,7 @@ void WriteNewVersion(const std::string& folder) {
     ThrowIfFailed(out.Flush(), IoOperation::Flush, path);
     ThrowIfFailed(out.Close(), IoOperation::Write, path);
   }
-  ThrowIfFailed(platform::ReplaceFile(temporary.path(), path), IoOperation::Create, path);
+  ThrowIfFailed(platform::MoveReplacing(temporary.path(), path), IoOperation::Create, path);
   temporary.Commit();
 }
 

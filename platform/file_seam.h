@@ -21,7 +21,7 @@ enum class FileOperation {
   Write,             // OutputFile::Write: offset, data and size
   Flush,             // OutputFile::Flush
   Close,             // OutputFile::Close
-  Rename,            // MoveNoReplace, or ReplaceFile when `replaces`
+  Rename,            // MoveNoReplace, or MoveReplacing when `replaces`
   Remove,            // RemoveFile
   CreateFolder,
   RemoveFolder,

@@ -12,6 +12,6 @@ namespace platform {
 // bears the replaced file's attributes (read-only aside). Fails, changing
 // nothing, when `target` is read-only or a folder, or when another program
 // holds it open without sharing it for deletion (Windows).
-OsStatus ReplaceFile(const std::string& replacement, const std::string& target);
+OsStatus MoveReplacing(const std::string& replacement, const std::string& target);
 
 }  // namespace platform

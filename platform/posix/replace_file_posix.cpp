@@ -1,4 +1,4 @@
-// ReplaceFile on POSIX: rename(2) replaces the target atomically; the mode
+// MoveReplacing on POSIX: rename(2) replaces the target atomically; the mode
 // of the replaced file is given to the replacement first.
 #include <cerrno>
 #include <cstdio>
@@ -10,7 +10,7 @@
 
 namespace platform {
 
-OsStatus ReplaceFile(const std::string& replacement, const std::string& target) {
+OsStatus MoveReplacing(const std::string& replacement, const std::string& target) {
   return Observed(FileEvent::OnName(FileOperation::Rename, replacement, target, true), [&](FileEvent&) {
     const std::string source = posix::NativePath(replacement);
     const std::string native = posix::NativePath(target);

@@ -1,4 +1,4 @@
-// ReplaceFile on Win32: the replaced file's attributes are given to the
+// MoveReplacing on Win32: the replaced file's attributes are given to the
 // replacement, which MoveFileExA then puts in its place. ReplaceFileA would
 // keep more of the old file (its security and times), but fails when the
 // target does not exist and can leave both names half-moved
@@ -8,7 +8,7 @@
 
 namespace platform {
 
-OsStatus ReplaceFile(const std::string& replacement, const std::string& target) {
+OsStatus MoveReplacing(const std::string& replacement, const std::string& target) {
   const DWORD attributes = GetFileAttributesA(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
     // MoveFileExA replaces a read-only file when Wine runs as root; Windows
