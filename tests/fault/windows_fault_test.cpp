@@ -65,7 +65,7 @@ TEST_F(LockedFileTest, FileSharedForReadingOnlyGivesTheFailureLineAndTheRunGoesO
   EXPECT_EQ(run.count, 2);
   Snapshot expected;
   for (const auto& [name, text] : originals) expected[name] = name == "b.js" ? text : ReferenceConvert(text, kShiftJis);
-  EXPECT_EQ(TakeSnapshot(dir.path()), expected);  // no temporary, no backup left
+  EXPECT_TRUE(SameTree(TakeSnapshot(dir.path()), expected));  // no temporary, no backup left
 }
 
 TEST_F(LockedFileTest, FileHeldWithoutSharingRaisesTheIoErrorAndNothingIsLost) {
@@ -86,7 +86,7 @@ TEST_F(LockedFileTest, FileHeldWithoutSharingRaisesTheIoErrorAndNothingIsLost) {
     ASSERT_TRUE(after.count(name)) << name;
     EXPECT_TRUE(after.at(name) == text || after.at(name) == ReferenceConvert(text, kShiftJis)) << name;
   }
-  EXPECT_EQ(after.at("b.js"), originals["b.js"]);
+  EXPECT_TRUE(SameBytes(after.at("b.js"), originals["b.js"]));
 }
 
 TEST_F(TempFolderTest, VersionMarkerHeldOrReadOnlyRaisesTheIoErrorAndStaysAsItWas) {
@@ -122,6 +122,23 @@ TEST_F(TempFolderTest, NewVersionMarkerKeepsTheHiddenAndSystemAttributes) {
   EXPECT_EQ(ReadBytes(dir / "ver.txt"), "1.0.2");
   EXPECT_EQ(GetFileAttributesA((dir / "ver.txt.nbrtmp").c_str()), INVALID_FILE_ATTRIBUTES);
   SetFileAttributesA((dir / "ver.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(TempFolderTest, SystemFilesAndFoldersArePassedOver) {
+  const std::string text = CourseText(2000, 2, 5);
+  ASSERT_TRUE(platform::CreateFolder(dir / "sys").ok());
+  for (const char* name : {"plain.js", "system.js", "sys\\inside.js"}) WriteBytes(dir / name, text);
+  ASSERT_TRUE(SetFileAttributesA((dir / "system.js").c_str(), FILE_ATTRIBUTE_SYSTEM));
+  ASSERT_TRUE(SetFileAttributesA((dir / "sys").c_str(), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM));
+  ASSERT_NE(GetFileAttributesA((dir / "sys").c_str()) & FILE_ATTRIBUTE_SYSTEM, 0u);
+  TestRun run(false);
+  engine::UpdateFolder(dir.path(), 0, run.run);
+  ASSERT_EQ(run.sink.files.size(), 1u);
+  EXPECT_EQ(run.sink.files[0].path, dir / "plain.js");
+  EXPECT_TRUE(SameBytes(ReadBytes(dir / "system.js"), text));
+  EXPECT_TRUE(SameBytes(ReadBytes(dir / "sys\\inside.js"), text));
+  SetFileAttributesA((dir / "system.js").c_str(), FILE_ATTRIBUTE_NORMAL);
+  SetFileAttributesA((dir / "sys").c_str(), FILE_ATTRIBUTE_DIRECTORY);
 }
 
 // Files and folders made with the wide functions and the "\\?\" prefix,
