@@ -234,6 +234,8 @@ int main(int argc, char** argv) {
       due += bytes != done ? 1 : 0;
     }
     const std::string marker = killed.count("ver.txt") ? killed.at("ver.txt") : "<missing>";
+    std::string shown;  // the marker with its line break visible
+    for (char c : marker) shown += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
     Expect(marker == original.at("ver.txt") || marker == "1.0.2", "ver.txt reads \"" + marker + "\"" + when);
     midway += converted > 0 && converted < due ? 1 : 0;
 
@@ -256,7 +258,7 @@ int main(int argc, char** argv) {
     }
     Expect(after == expected, "the run after the kill ends with the tree of an uninterrupted run" + when);
     std::printf("kill %d after %lu ms: %zu of %zu files converted, ver.txt \"%s\", %d backups left behind\n", trial,
-                static_cast<unsigned long>(delay), converted, due, marker.c_str(), left);
+                static_cast<unsigned long>(delay), converted, due, shown.c_str(), left);
   }
   std::printf("kill test: %d of %d kills fell midway through the run; %d failures\n", midway, kills, failures);
   Expect(kills < 4 || midway >= 2, "at least two kills fell midway through the run");
