@@ -122,11 +122,12 @@ class Updater {
     HWND dialog = Await([] { return VisibleBox(L"『ヌビレト』のインストールフォルダのdefault.htmを指定してください。"); }, 30);
     if (dialog == nullptr) Abort("no open-file dialog");
     PostMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
-    if (HWND updated = Await([] { return VisibleBox(L"アップデート済み"); }, 1)) {
-      PostMessageW(GetDlgItem(updated, IDOK), BM_CLICK, 0, 0);
-    }
+    // A course at 1.0.2 gives a box first; the button is enabled after it.
     HWND update = Button(main_, L"アップデート");
-    for (int i = 0; i < 200 && !IsWindowEnabled(update); ++i) Sleep(50);
+    for (int i = 0; i < 600 && !IsWindowEnabled(update); ++i) {
+      if (HWND updated = VisibleBox(L"アップデート済み")) PostMessageW(GetDlgItem(updated, IDOK), BM_CLICK, 0, 0);
+      Sleep(50);
+    }
     Expect(IsWindowEnabled(update) != FALSE, "the update button is enabled after the file choice");
     HWND backup = FindWindowExW(main_, nullptr, L"Button", nullptr);
     for (; backup != nullptr; backup = FindWindowExW(main_, backup, L"Button", nullptr)) {
