@@ -42,7 +42,6 @@ bool IsBackupName(std::string_view name) {
 
 bool IsTreatedName(std::string_view name) { return IsCourseFileName(name) && !IsBackupName(name); }
 
-std::string TemporaryNameOf(const std::string& path) { return path + std::string(kTemporarySuffix); }
 
 bool IsTemporaryName(std::string_view name) {
   return EndsWith(name, kTemporarySuffix) && IsTreatedName(name.substr(0, name.size() - kTemporarySuffix.size()));

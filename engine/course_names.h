@@ -6,12 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include "platform/temporary_file.h"
+
 namespace engine {
 
 // The text that a backup name puts before the extension.
 inline constexpr std::string_view kBackupSuffix = "_v1_0_0";
-// The text that a temporary name appends to its course file's name.
-inline constexpr std::string_view kTemporarySuffix = ".nbrtmp";
+// The temporary that a conversion writes is named as every temporary beside
+// a file: platform::TemporaryNameOf, `path` + platform::kTemporarySuffix.
+using platform::kTemporarySuffix;
+using platform::TemporaryNameOf;
 
 // Returns true for a name whose extension (from its last ".") is ".js" or
 // ".htm", ASCII letters in any case: "A.HTM", "b.Js" and ".htm" are course
@@ -32,10 +36,6 @@ bool IsBackupName(std::string_view name);
 // Returns true for a name that the walk treats: a course file name that is
 // not a backup's.
 bool IsTreatedName(std::string_view name);
-
-// Returns the name of the temporary that a conversion of `path` writes:
-// `path` + kTemporarySuffix.
-std::string TemporaryNameOf(const std::string& path);
 
 // Returns true when `name` is the temporary name of a name that the walk
 // treats ("a.js.nbrtmp"); a user's own "notes.txt.nbrtmp" is not one.

@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "platform/io_error.h"
 #include "platform/path.h"
+#include "platform/temporary_file.h"
 
 namespace install {
 namespace {
@@ -19,7 +20,6 @@ constexpr const char kVersionFile[] = "ver.txt";
 constexpr const char kNewVersion[] = "1.0.2";
 constexpr const char* kOldVersions[] = {"1.0.0", "1.0.1"};
 constexpr std::size_t kVersionLength = 5;
-
 }  // namespace
 
 bool CheckInstallFolder(const std::string& folder) {
@@ -57,12 +57,22 @@ bool IsOldVersion(const std::string& folder) {
   return false;
 }
 
+// ver.txt is never emptied in place: the five bytes go to a fresh file
+// beside it, flushed to the disk, which then replaces ver.txt in one rename.
+// Truncating and writing would leave an empty ver.txt after a power loss
+// between the two, which the next check reads as "updated already". The
+// replacement keeps ver.txt's attributes, and a read-only ver.txt, or one
+// held open by another program, still raises the I/O error.
 void WriteNewVersion(const std::string& folder) {
   const std::string path = platform::JoinPath(folder, kVersionFile);
-  platform::OutputFile out;
-  ThrowIfFailed(out.CreateOrTruncate(path), IoOperation::Create, path);
-  ThrowIfFailed(out.Write(kNewVersion, sizeof kNewVersion - 1), IoOperation::Write, path);
-  ThrowIfFailed(out.Close(), IoOperation::Write, path);
+  const std::string temporaryPath = platform::TemporaryNameOf(path);
+  platform::RemoveFile(temporaryPath);  // left by a crash, if any
+  platform::TemporaryFile temporary;
+  ThrowIfFailed(temporary.Create(temporaryPath), IoOperation::Create, path);
+  ThrowIfFailed(temporary.file().Write(kNewVersion, sizeof kNewVersion - 1), IoOperation::Write, path);
+  ThrowIfFailed(temporary.file().Flush(), IoOperation::Flush, path);
+  ThrowIfFailed(temporary.file().Close(), IoOperation::Write, path);
+  ThrowIfFailed(temporary.ReplaceTo(path), IoOperation::Create, path);
 }
 
 }  // namespace install

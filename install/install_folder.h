@@ -15,8 +15,11 @@ bool CheckInstallFolder(const std::string& folder);
 // file cannot be opened or read.
 bool IsOldVersion(const std::string& folder);
 
-// Replaces the content of folder + "\ver.txt" with the five bytes "1.0.2".
-// Throws platform::IoError when it cannot be created or written.
+// Replaces folder + "\ver.txt" whole with a file of the five bytes "1.0.2"
+// (written beside it, flushed, then renamed over it, keeping its
+// attributes): a crash leaves the old ver.txt or the new one, never a part.
+// Throws platform::IoError when it cannot be created, written or replaced
+// (read-only, held open by another program).
 void WriteNewVersion(const std::string& folder);
 
 }  // namespace install

@@ -1,8 +1,11 @@
 #include "platform/temporary_file.h"
 
 #include "platform/files.h"
+#include "platform/replace_file.h"
 
 namespace platform {
+
+std::string TemporaryNameOf(const std::string& path) { return path + std::string(kTemporarySuffix); }
 
 TemporaryFile::~TemporaryFile() {
   file_.Close();
@@ -18,6 +21,13 @@ OsStatus TemporaryFile::Create(const std::string& path) {
 OsStatus TemporaryFile::MoveTo(const std::string& target) {
   file_.Close();
   const OsStatus status = MoveNoReplace(path_, target);
+  if (status.ok()) path_.clear();
+  return status;
+}
+
+OsStatus TemporaryFile::ReplaceTo(const std::string& target) {
+  file_.Close();
+  const OsStatus status = MoveReplacing(path_, target);
   if (status.ok()) path_.clear();
   return status;
 }

@@ -4,11 +4,19 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/file_stream.h"
 #include "platform/os_status.h"
 
 namespace platform {
+
+// The text that the name of a temporary beside a file appends to the file's
+// name ("a.js" gets "a.js.nbrtmp").
+inline constexpr std::string_view kTemporarySuffix = ".nbrtmp";
+
+// Returns the name of the temporary beside `path`: `path` + kTemporarySuffix.
+std::string TemporaryNameOf(const std::string& path);
 
 class TemporaryFile {
  public:
@@ -30,6 +38,8 @@ class TemporaryFile {
   // when `target` exists. Once it has succeeded the file is `target`'s and
   // is no longer removed.
   OsStatus MoveTo(const std::string& target);
+  // The same, but an existing `target` is replaced (MoveReplacing).
+  OsStatus ReplaceTo(const std::string& target);
 
  private:
   OutputFile file_;

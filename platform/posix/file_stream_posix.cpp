@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/file_seam.h"
 #include "platform/file_stream.h"
 #include "platform/posix/native_path.h"
 
@@ -26,15 +27,18 @@ OsStatus OpenInto(FileHandle& file, const std::string& path, int flags) {
 void FileTraits::Close(std::intptr_t file) { close(static_cast<int>(file)); }
 
 OsStatus InputFile::Open(const std::string& path) {
-  const OsStatus status = OpenInto(file_, path, O_RDONLY);
-  if (!status.ok()) return status;
-  struct stat st;
-  // Windows refuses to open a folder as a file; so does this backend.
-  if (fstat(Fd(file_), &st) == 0 && S_ISDIR(st.st_mode)) {
-    file_.Reset();
-    return OsStatus::Error(EISDIR);
-  }
-  return status;
+  return Observed(FileEvent::OnName(FileOperation::Open, path), [&](FileEvent& event) {
+    const OsStatus status = OpenInto(file_, path, O_RDONLY);
+    if (!status.ok()) return status;
+    struct stat st;
+    // Windows refuses to open a folder as a file; so does this backend.
+    if (fstat(Fd(file_), &st) == 0 && S_ISDIR(st.st_mode)) {
+      file_.Reset();
+      return OsStatus::Error(EISDIR);
+    }
+    event.handle = file_.get();
+    return status;
+  });
 }
 
 OsStatus InputFile::Read(void* buffer, std::size_t size, std::size_t& got) {
@@ -50,41 +54,61 @@ OsStatus InputFile::Read(void* buffer, std::size_t size, std::size_t& got) {
 }
 
 OsStatus OutputFile::CreateNew(const std::string& path) {
-  return OpenInto(file_, path, O_WRONLY | O_CREAT | O_EXCL);
+  return Observed(FileEvent::OnName(FileOperation::Create, path), [&](FileEvent& event) {
+    const OsStatus status = OpenInto(file_, path, O_WRONLY | O_CREAT | O_EXCL);
+    event.handle = file_.get();
+    return status;
+  });
 }
 
 OsStatus OutputFile::CreateOrTruncate(const std::string& path) {
-  struct stat st;
-  const std::string native = posix::NativePath(path);
-  if (stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) {
-    return OsStatus::Error(EACCES);
-  }
-  return OpenInto(file_, path, O_WRONLY | O_CREAT | O_TRUNC);
+  return Observed(FileEvent::OnName(FileOperation::CreateOrTruncate, path), [&](FileEvent& event) {
+    struct stat st;
+    const std::string native = posix::NativePath(path);
+    if (stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) {
+      return OsStatus::Error(EACCES);
+    }
+    const OsStatus status = OpenInto(file_, path, O_WRONLY | O_CREAT | O_TRUNC);
+    event.handle = file_.get();
+    return status;
+  });
 }
 
 OsStatus OutputFile::Write(const void* data, std::size_t size) {
-  const char* bytes = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t n = write(Fd(file_), bytes, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return LastError();
+  FileEvent event = FileEvent::OnHandle(FileOperation::Write, file_.get());
+  event.data = data;
+  event.size = size;
+  if (CurrentFileSeam() != nullptr) event.offset = static_cast<std::uint64_t>(lseek(Fd(file_), 0, SEEK_CUR));
+  return Observed(event, [&](FileEvent&) {
+    const char* bytes = static_cast<const char*>(data);
+    std::size_t left = size;
+    while (left > 0) {
+      const ssize_t n = write(Fd(file_), bytes, left);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return LastError();
+      }
+      bytes += n;
+      left -= static_cast<std::size_t>(n);
     }
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return OsStatus();
+    return OsStatus();
+  });
 }
 
 OsStatus OutputFile::Flush() {
-  if (fsync(Fd(file_)) != 0) return LastError();
-  return OsStatus();
+  return Observed(FileEvent::OnHandle(FileOperation::Flush, file_.get()), [&](FileEvent&) {
+    if (fsync(Fd(file_)) != 0) return LastError();
+    return OsStatus();
+  });
 }
 
 OsStatus OutputFile::Close() {
-  const int fd = static_cast<int>(file_.Release());
-  if (fd >= 0 && close(fd) != 0) return LastError();
-  return OsStatus();
+  if (!file_.valid()) return OsStatus();
+  return Observed(FileEvent::OnHandle(FileOperation::Close, file_.get()), [&](FileEvent&) {
+    const int fd = static_cast<int>(file_.Release());
+    if (close(fd) != 0) return LastError();
+    return OsStatus();
+  });
 }
 
 }  // namespace platform

@@ -47,7 +47,7 @@ TEST_F(BadInputTest, BinaryFileWithEveryByteValue) {
   engine::UpdateFolder(dir.path(), 0, run.run);
   int logged = 0;
   for (const Case& c : cases) {
-    EXPECT_EQ(ReadBytes(dir / c.name), c.needsUpdate ? ReferenceConvert(c.content, kShiftJis) : c.content)
+    EXPECT_TRUE(SameBytes(ReadBytes(dir / c.name), c.needsUpdate ? ReferenceConvert(c.content, kShiftJis) : c.content))
         << c.name;
     EXPECT_FALSE(Exists(engine::TemporaryNameOf(dir / c.name))) << c.name;
     logged += c.needsUpdate ? 1 : 0;

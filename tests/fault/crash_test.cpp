@@ -111,7 +111,7 @@ TEST(CrashTest, KilledRunLosesNothingAndTheNextRunsConverge) {
     const Snapshot converged = TakeSnapshot(dir.path());
     for (const TreeFile& file : files) {
       ASSERT_TRUE(converged.count(file.name)) << file.name << when;
-      EXPECT_EQ(converged.at(file.name), file.converted) << file.name << when;
+      EXPECT_TRUE(SameBytes(converged.at(file.name), file.converted)) << file.name << when;
       EXPECT_EQ(converged.count(engine::TemporaryNameOf(file.name)), 0u) << file.name << when;
     }
     for (const engine::LoggedFile& logged : second.sink.files) {
@@ -121,7 +121,7 @@ TEST(CrashTest, KilledRunLosesNothingAndTheNextRunsConverge) {
     TestRun third(keepBackup);
     engine::UpdateFolder(dir.path(), 0, third.run);
     EXPECT_TRUE(third.sink.files.empty()) << when;
-    EXPECT_EQ(TakeSnapshot(dir.path()), converged) << when;
+    EXPECT_TRUE(SameTree(TakeSnapshot(dir.path()), converged)) << when;
     if (HasFailure()) return;
   }
   // The spread must have met the run while it was busy, or it shows nothing.

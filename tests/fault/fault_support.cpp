@@ -37,7 +37,58 @@ void Collect(const std::string& root, const std::string& relative, Snapshot& sna
   }
 }
 
+// A few bytes of `bytes` from `offset`, printable.
+std::string Excerpt(const std::string& bytes, std::size_t offset) {
+  std::string text;
+  for (std::size_t i = offset; i < bytes.size() && i < offset + 16; ++i) {
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    if (c >= 0x20 && c < 0x7F && c != '\\') {
+      text += static_cast<char>(c);
+    } else {
+      static const char kHex[] = "0123456789abcdef";
+      text += std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
+    }
+  }
+  return "\"" + text + "\"";
+}
+
 }  // namespace
+
+::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
+  if (actual == expected) return ::testing::AssertionSuccess();
+  std::size_t at = 0;
+  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+  const std::size_t from = at < 8 ? 0 : at - 8;
+  return ::testing::AssertionFailure() << actual.size() << " bytes where " << expected.size()
+                                       << " were expected; they first differ at offset " << at << ": "
+                                       << Excerpt(actual, from) << " against " << Excerpt(expected, from)
+                                       << " (from offset " << from << ")";
+}
+
+::testing::AssertionResult SameTree(const Snapshot& actual, const Snapshot& expected) {
+  ::testing::AssertionResult result = ::testing::AssertionSuccess();
+  bool same = true;
+  std::string report;
+  for (const auto& [name, bytes] : actual) {
+    const auto other = expected.find(name);
+    if (other == expected.end()) {
+      report += "\n  " + name + ": not expected";
+    } else if (const ::testing::AssertionResult bytesSame = SameBytes(bytes, other->second); !bytesSame) {
+      report += "\n  " + name + ": " + bytesSame.message();
+    } else {
+      continue;
+    }
+    same = false;
+  }
+  for (const auto& entry : expected) {
+    if (!actual.count(entry.first)) {
+      report += "\n  " + entry.first + ": missing";
+      same = false;
+    }
+  }
+  if (same) return result;
+  return ::testing::AssertionFailure() << "the trees differ:" << report;
+}
 
 std::string CourseText(std::size_t bytes, int hits, unsigned seed) {
   std::mt19937 random(seed);

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <map>
+
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,14 @@ std::vector<TreeFile> WriteCourseTree(const std::string& root, unsigned seed);
 // Every file below `root`, relative name to bytes.
 using Snapshot = std::map<std::string, std::string>;
 Snapshot TakeSnapshot(const std::string& root);
+
+// Compares bytes as EXPECT_EQ would, but on failure tells only the sizes and
+// the first differing offset with a few bytes around it: the diff that
+// EXPECT_EQ prints of MiB-sized texts can exhaust the test's memory.
+::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected);
+
+// Compares two trees by name and bytes, reporting as SameBytes does.
+::testing::AssertionResult SameTree(const Snapshot& actual, const Snapshot& expected);
 
 // Returns JavaScript-like text of about `bytes` bytes: lines ending in LF
 // or CR LF, with `hits` lines holding rows of the replacement table (the

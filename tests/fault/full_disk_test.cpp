@@ -72,11 +72,11 @@ TEST_F(FullDiskTest, ConversionThatFillsTheDiskLeavesTheFileAsItWas) {
   } catch (const platform::IoError& error) {
     EXPECT_EQ(error.code(), platform::OsErrorCode(ENOSPC)) << error.what();
   }
-  EXPECT_EQ(ReadBytes(big), bigText);
+  EXPECT_TRUE(SameBytes(ReadBytes(big), bigText));
   EXPECT_FALSE(Exists(engine::TemporaryNameOf(big)));
   EXPECT_EQ(run.sink.files.size(), small.size());
   for (const auto& [path, text] : small) {
-    EXPECT_EQ(ReadBytes(path), ReferenceConvert(text, codePage)) << path;
+    EXPECT_TRUE(SameBytes(ReadBytes(path), ReferenceConvert(text, codePage))) << path;
     EXPECT_FALSE(Exists(engine::TemporaryNameOf(path))) << path;
   }
 
@@ -85,7 +85,7 @@ TEST_F(FullDiskTest, ConversionThatFillsTheDiskLeavesTheFileAsItWas) {
   TestRun again(false);
   engine::UpdateFolder(disk, 0, again.run);
   EXPECT_EQ(again.sink.files.size(), 1u);
-  EXPECT_EQ(ReadBytes(big), ReferenceConvert(bigText, codePage));
+  EXPECT_TRUE(SameBytes(ReadBytes(big), ReferenceConvert(bigText, codePage)));
 }
 
 }  // namespace

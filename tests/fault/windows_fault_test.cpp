@@ -68,7 +68,7 @@ TEST_F(LockedFileTest, FileSharedForReadingOnlyGivesTheFailureLineAndTheRunGoesO
   EXPECT_EQ(run.count, 2);
   Snapshot expected;
   for (const auto& [name, text] : originals) expected[name] = name == "b.js" ? text : ReferenceConvert(text, kShiftJis);
-  EXPECT_EQ(TakeSnapshot(dir.path()), expected);  // no temporary, no backup left
+  EXPECT_TRUE(SameTree(TakeSnapshot(dir.path()), expected));  // no temporary, no backup left
 }
 
 TEST_F(LockedFileTest, FileHeldWithoutSharingRaisesTheIoErrorAndNothingIsLost) {
@@ -89,17 +89,59 @@ TEST_F(LockedFileTest, FileHeldWithoutSharingRaisesTheIoErrorAndNothingIsLost) {
     ASSERT_TRUE(after.count(name)) << name;
     EXPECT_TRUE(after.at(name) == text || after.at(name) == ReferenceConvert(text, kShiftJis)) << name;
   }
-  EXPECT_EQ(after.at("b.js"), originals["b.js"]);
+  EXPECT_TRUE(SameBytes(after.at("b.js"), originals["b.js"]));
 }
 
-TEST_F(TempFolderTest, VersionMarkerHeldWithoutSharingRaisesTheIoErrorAndStaysAsItWas) {
+TEST_F(TempFolderTest, VersionMarkerHeldOrReadOnlyRaisesTheIoErrorAndStaysAsItWas) {
   WriteBytes(dir / "ver.txt", "1.0.1\r\n");
-  HeldFile held(dir / "ver.txt", 0);
-  ASSERT_TRUE(held.held());
-  EXPECT_THROW(install::IsOldVersion(dir.path()), platform::IoError);
-  EXPECT_THROW(install::WriteNewVersion(dir.path()), platform::IoError);
-  held.Release();
-  EXPECT_EQ(ReadBytes(dir / "ver.txt"), "1.0.1\r\n");
+  for (DWORD share : {DWORD(0), DWORD(FILE_SHARE_READ), DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE)}) {
+    HeldFile held(dir / "ver.txt", share);
+    ASSERT_TRUE(held.held());
+    if (share == 0) {
+      EXPECT_THROW(install::IsOldVersion(dir.path()), platform::IoError);
+    }
+    EXPECT_THROW(install::WriteNewVersion(dir.path()), platform::IoError) << "sharing " << share;
+    held.Release();
+    EXPECT_EQ(TakeSnapshot(dir.path()), (Snapshot{{"ver.txt", "1.0.1\r\n"}})) << "sharing " << share;
+  }
+  ASSERT_TRUE(platform::SetAttributes(dir / "ver.txt", platform::kAttrReadOnly).ok());
+  try {
+    install::WriteNewVersion(dir.path());
+    ADD_FAILURE() << "no I/O error";
+  } catch (const platform::IoError& error) {
+    EXPECT_EQ(error.path(), dir / "ver.txt");
+    EXPECT_EQ(error.code(), platform::OsErrorCode(ERROR_ACCESS_DENIED));
+  }
+  platform::SetAttributes(dir / "ver.txt", 0);
+  EXPECT_EQ(TakeSnapshot(dir.path()), (Snapshot{{"ver.txt", "1.0.1\r\n"}}));
+}
+
+TEST_F(TempFolderTest, NewVersionMarkerKeepsTheHiddenAndSystemAttributes) {
+  WriteBytes(dir / "ver.txt", "1.0.0");
+  ASSERT_TRUE(SetFileAttributesA((dir / "ver.txt").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+  install::WriteNewVersion(dir.path());
+  EXPECT_EQ(GetFileAttributesA((dir / "ver.txt").c_str()) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM),
+            DWORD(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+  EXPECT_EQ(ReadBytes(dir / "ver.txt"), "1.0.2");
+  EXPECT_EQ(GetFileAttributesA((dir / "ver.txt.nbrtmp").c_str()), INVALID_FILE_ATTRIBUTES);
+  SetFileAttributesA((dir / "ver.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(TempFolderTest, SystemFilesAndFoldersArePassedOver) {
+  const std::string text = CourseText(2000, 2, 5);
+  ASSERT_TRUE(platform::CreateFolder(dir / "sys").ok());
+  for (const char* name : {"plain.js", "system.js", "sys\\inside.js"}) WriteBytes(dir / name, text);
+  ASSERT_TRUE(SetFileAttributesA((dir / "system.js").c_str(), FILE_ATTRIBUTE_SYSTEM));
+  ASSERT_TRUE(SetFileAttributesA((dir / "sys").c_str(), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM));
+  ASSERT_NE(GetFileAttributesA((dir / "sys").c_str()) & FILE_ATTRIBUTE_SYSTEM, 0u);
+  TestRun run(false);
+  engine::UpdateFolder(dir.path(), 0, run.run);
+  ASSERT_EQ(run.sink.files.size(), 1u);
+  EXPECT_EQ(run.sink.files[0].path, dir / "plain.js");
+  EXPECT_TRUE(SameBytes(ReadBytes(dir / "system.js"), text));
+  EXPECT_TRUE(SameBytes(ReadBytes(dir / "sys\\inside.js"), text));
+  SetFileAttributesA((dir / "system.js").c_str(), FILE_ATTRIBUTE_NORMAL);
+  SetFileAttributesA((dir / "sys").c_str(), FILE_ATTRIBUTE_DIRECTORY);
 }
 
 // Files and folders made with the wide functions and the "\\?\" prefix,

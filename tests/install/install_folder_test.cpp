@@ -74,7 +74,20 @@ TEST(InstallFolderAtDriveRoot, MarkerPathsCarryTwoSeparators) {
   // resolves like "C:\ver.txt".
   EXPECT_EQ(platform::JoinPath("C:\\", "ver.txt"), "C:\\\\ver.txt");
   if (platform::GetAttributes("C:\\\\windows") == platform::kNoSuchFile) GTEST_SKIP() << "no drive C:";
+  for (const char* name : kMarkers) {
+    if (platform::GetAttributes(std::string("C:\\") + name) != platform::kNoSuchFile) {
+      GTEST_SKIP() << "C:\\" << name << " exists already";
+    }
+  }
+  // The six marker files at the root of drive C: (of the test's own Wine
+  // prefix), made and removed by the test; the last one is made a folder.
+  for (const char* name : kMarkers) WriteBytes(std::string("C:\\") + name, "");
+  EXPECT_TRUE(CheckInstallFolder("C:\\"));
+  platform::RemoveFile("C:\\nbr.css");
+  platform::CreateFolder("C:\\nbr.css");
   EXPECT_FALSE(CheckInstallFolder("C:\\"));
+  platform::RemoveFolder("C:\\nbr.css");
+  for (const char* name : kMarkers) platform::RemoveFile(std::string("C:\\") + name);
 }
 
 }  // namespace

@@ -1,0 +1,90 @@
+// A seam in the file services for tests: an observer that the POSIX backend
+// tells of each file-system operation, in program order, before it is made
+// (and may fail it) and after (with its result). The tests record runs with
+// it and fail the n-th rename, create, write or flush. The Win32 backend
+// does not report; under Windows the tests make their faults for real (files
+// held open, read-only files). Not thread-safe: install it around a run.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/os_status.h"
+
+namespace platform {
+
+enum class FileOperation {
+  Open,              // InputFile::Open
+  Create,            // OutputFile::CreateNew
+  CreateOrTruncate,  // OutputFile::CreateOrTruncate
+  Write,             // OutputFile::Write: offset, data and size
+  Flush,             // OutputFile::Flush
+  Close,             // OutputFile::Close
+  Rename,            // MoveNoReplace, or MoveReplacing when `replaces`
+  Remove,            // RemoveFile
+  CreateFolder,
+  RemoveFolder,
+};
+
+struct FileEvent {
+  // An operation on a name (a rename also names its target).
+  static FileEvent OnName(FileOperation operation, std::string_view path, std::string_view target = {},
+                          bool replaces = false) {
+    FileEvent event;
+    event.operation = operation;
+    event.path = path;
+    event.target = target;
+    event.replaces = replaces;
+    return event;
+  }
+  // An operation on an open file.
+  static FileEvent OnHandle(FileOperation operation, std::intptr_t handle) {
+    FileEvent event;
+    event.operation = operation;
+    event.handle = handle;
+    return event;
+  }
+
+  FileOperation operation = FileOperation::Open;
+  std::string_view path;    // the name operated on; empty for Write, Flush, Close
+  std::string_view target;  // Rename: the new name
+  bool replaces = false;    // Rename: an existing file of the new name is replaced
+  // The open file (Write, Flush, Close; Open and Create once they succeeded).
+  std::intptr_t handle = -1;
+  std::uint64_t offset = 0;  // Write: where its bytes go
+  const void* data = nullptr;
+  std::size_t size = 0;
+};
+
+class FileSeam {
+ public:
+  // Returns a failure to make the operation fail with that code, unmade.
+  virtual OsStatus Before(const FileEvent& event) = 0;
+  // Called after each operation that was attempted, with its result.
+  virtual void After(const FileEvent& event, OsStatus result) = 0;
+
+ protected:
+  ~FileSeam() = default;
+};
+
+// Installs `seam` (nullptr: none) and returns the one it replaces.
+FileSeam* SetFileSeam(FileSeam* seam);
+
+// Returns the installed seam, or nullptr.
+FileSeam* CurrentFileSeam();
+
+// Makes `operation` (a callable taking FileEvent& and returning OsStatus,
+// which may fill in the event's handle) under the installed seam.
+template <class Operation>
+OsStatus Observed(FileEvent event, Operation operation) {
+  FileSeam* seam = CurrentFileSeam();
+  if (seam == nullptr) return operation(event);
+  const OsStatus refused = seam->Before(event);
+  if (!refused.ok()) return refused;
+  const OsStatus result = operation(event);
+  seam->After(event, result);
+  return result;
+}
+
+}  // namespace platform

@@ -1,0 +1,78 @@
+// The states that a power loss may leave on the disk after a recorded run.
+//
+// The persistence model (what survives when the power fails after the first
+// k operations of the run were issued):
+//   - Data. The writes and truncations of a file up to its last flush among
+//     the k persist. Its later ones may be lost, or persist as any prefix of
+//     their order; the last write of such a prefix may persist in part: a
+//     prefix of its 512-byte sectors (a torn write).
+//   - Directory operations (create, rename, deletion of a name; folders)
+//     persist in program order: some prefix of those among the k, which
+//     holds at least every one issued before the last flush among the k (a
+//     flush commits the file system's journal, as ext4 and NTFS do).
+//   - Reads, opens and closes change nothing. A file that no name leads to
+//     is gone.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/fault/fault_support.h"
+#include "tests/fault/file_recorder.h"
+
+namespace nbrtest {
+
+struct CrashState {
+  std::string description;  // the cut and the choices that made the state
+  Snapshot files;           // relative name to bytes
+  std::set<std::string> folders;
+};
+
+class CrashStateGenerator {
+ public:
+  // `files` and `folders` are the tree below `root` before the run (all of it
+  // on the disk); `operations` were recorded during the run. Torn writes are
+  // cut at up to `tornPoints` sector boundaries of each write.
+  CrashStateGenerator(const std::string& root, const Snapshot& files, const std::set<std::string>& folders,
+                      const std::vector<RecordedOperation>& operations, int tornPoints);
+
+  // The number of places to cut: every operation, and after the last one.
+  std::size_t cuts() const { return ops_.size() + 1; }
+
+  // Calls `visit` with each state that a power loss after the first `cut`
+  // operations may leave.
+  void ForEachState(std::size_t cut, const std::function<void(const CrashState&)>& visit) const;
+
+ private:
+  enum class Kind { Link, Rename, Unlink, MakeFolder, RemoveFolder, Write, Truncate, Flush };
+  struct Op {
+    Kind kind;
+    std::string name;
+    std::string target;
+    int inode = -1;
+    std::uint64_t offset = 0;
+    std::string data;
+    std::string recorded;  // the recorded operation, described
+  };
+  // What persists of one file's operations: `count` of its pending ones,
+  // and `torn` bytes of the next one (0: none).
+  struct DataChoice {
+    std::size_t count;
+    std::size_t torn;
+  };
+  static bool IsDirectoryOp(Kind kind) { return kind <= Kind::RemoveFolder; }
+  std::vector<DataChoice> ChoicesOf(int inode, std::size_t cut) const;
+  std::string ContentOf(int inode, std::size_t cut, DataChoice choice) const;
+
+  std::map<std::string, int> names_;  // before the run
+  std::set<std::string> folders_;
+  std::vector<std::string> base_;     // each file's bytes before the run
+  std::vector<Op> ops_;
+  int tornPoints_;
+};
+
+}  // namespace nbrtest

@@ -1,0 +1,85 @@
+#include "tests/fault/file_recorder.h"
+
+namespace nbrtest {
+
+using platform::FileOperation;
+
+const char* KindName(FileOperation kind) {
+  static const char* const kNames[] = {"open",   "create", "create-or-truncate", "write",         "flush",
+                                       "close",  "rename", "remove",             "create-folder", "remove-folder"};
+  return kNames[static_cast<int>(kind)];
+}
+
+std::string Describe(const RecordedOperation& op) {
+  std::string text = KindName(op.operation);
+  switch (op.operation) {
+    case FileOperation::Write:
+      text += " #" + std::to_string(op.handle) + " @" + std::to_string(op.offset) + " +" +
+              std::to_string(op.data.size());
+      break;
+    case FileOperation::Flush:
+    case FileOperation::Close:
+      text += " #" + std::to_string(op.handle);
+      break;
+    case FileOperation::Rename:
+      text += " " + op.path + (op.replaces ? " => " : " -> ") + op.target;
+      break;
+    default:
+      text += " " + op.path;
+      if (op.handle >= 0) text += " #" + std::to_string(op.handle);
+  }
+  if (!op.ok) text += op.injected ? " (failed by the test)" : " (failed)";
+  return text;
+}
+
+FileRecorder::FileRecorder() : previous_(platform::SetFileSeam(this)) {}
+
+FileRecorder::~FileRecorder() { platform::SetFileSeam(previous_); }
+
+void FileRecorder::FailNth(FileOperation kind, int nth, platform::OsErrorCode code) {
+  failKind_ = kind;
+  failNth_ = nth;
+  failCode_ = code;
+  seen_ = 0;
+}
+
+int FileRecorder::IndexOf(FileOperation kind, const std::string& path) const {
+  for (std::size_t i = 0; i < operations_.size(); ++i) {
+    const RecordedOperation& op = operations_[i];
+    if (op.operation != kind) continue;
+    const bool byHandle = kind == FileOperation::Write || kind == FileOperation::Flush || kind == FileOperation::Close;
+    if ((byHandle ? NameOfHandle(i) : op.path) == path) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::string FileRecorder::NameOfHandle(std::size_t index) const {
+  const std::intptr_t handle = operations_[index].handle;
+  for (std::size_t i = index + 1; i-- > 0;) {
+    const RecordedOperation& op = operations_[i];
+    const bool opens = op.operation == FileOperation::Open || op.operation == FileOperation::Create ||
+                       op.operation == FileOperation::CreateOrTruncate;
+    if (opens && op.ok && op.handle == handle) return op.path;
+  }
+  return {};
+}
+
+platform::OsStatus FileRecorder::Before(const platform::FileEvent& event) {
+  if (stopped_ || failNth_ == 0 || event.operation != failKind_ || ++seen_ != failNth_) return {};
+  RecordedOperation op{event.operation, std::string(event.path), std::string(event.target), event.replaces,
+                       event.handle, event.offset, {}, false, true};
+  operations_.push_back(std::move(op));
+  return platform::OsStatus::Error(failCode_);
+}
+
+void FileRecorder::After(const platform::FileEvent& event, platform::OsStatus result) {
+  if (stopped_) return;
+  RecordedOperation op{event.operation, std::string(event.path), std::string(event.target), event.replaces,
+                       event.handle, event.offset, {}, result.ok(), false};
+  if (event.operation == FileOperation::Write && event.data != nullptr) {
+    op.data.assign(static_cast<const char*>(event.data), event.size);
+  }
+  operations_.push_back(std::move(op));
+}
+
+}  // namespace nbrtest

@@ -1,0 +1,66 @@
+// A file seam for tests: records every file-system operation of a run, in
+// order, with its arguments and data, and can fail one chosen operation
+// (the n-th of a kind) with a given error code, unmade.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/file_seam.h"
+
+namespace nbrtest {
+
+struct RecordedOperation {
+  platform::FileOperation operation;
+  std::string path;    // as the program passed it
+  std::string target;  // Rename
+  bool replaces = false;
+  std::intptr_t handle = -1;
+  std::uint64_t offset = 0;
+  std::string data;    // Write
+  bool ok = false;     // the operation succeeded
+  bool injected = false;  // the failure was made by the recorder
+};
+
+// Returns the operation's name: "open", "create", "write" ...
+const char* KindName(platform::FileOperation kind);
+
+// Returns e.g. "rename C:\a.js -> C:\a_v1_0_0.js" or "write #5 @0 +12".
+std::string Describe(const RecordedOperation& operation);
+
+class FileRecorder : public platform::FileSeam {
+ public:
+  // Installs the recorder for its lifetime.
+  FileRecorder();
+  ~FileRecorder();
+  FileRecorder(const FileRecorder&) = delete;
+  FileRecorder& operator=(const FileRecorder&) = delete;
+
+  // Makes the `nth` (from 1) operation of `kind` fail with `code`.
+  void FailNth(platform::FileOperation kind, int nth, platform::OsErrorCode code);
+
+  // Stops recording and failing (the seam stays installed but passive).
+  void Stop() { stopped_ = true; }
+
+  const std::vector<RecordedOperation>& operations() const { return operations_; }
+  // Index of the first recorded operation of `kind` on `path` (a name, or the
+  // name a handle was created by for Write, Flush and Close), or -1.
+  int IndexOf(platform::FileOperation kind, const std::string& path) const;
+  // The name that an open handle was created or opened by at operation `index`.
+  std::string NameOfHandle(std::size_t index) const;
+
+  platform::OsStatus Before(const platform::FileEvent& event) override;
+  void After(const platform::FileEvent& event, platform::OsStatus result) override;
+
+ private:
+  std::vector<RecordedOperation> operations_;
+  platform::FileSeam* previous_;
+  platform::FileOperation failKind_ = platform::FileOperation::Open;
+  int failNth_ = 0;  // 0: fail nothing
+  int seen_ = 0;
+  platform::OsErrorCode failCode_ = 0;
+  bool stopped_ = false;
+};
+
+}  // namespace nbrtest

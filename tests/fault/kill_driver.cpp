@@ -1,0 +1,263 @@
+// The real program killed midway: works NBRUpdate.exe in its window, ends it
+// with TerminateProcess at a spread of moments during an update run, then
+// starts it again and runs the update to its end, as a user would.
+//   kill_driver EXE KILLS
+// After each kill: every course file holds its original or its converted
+// bytes under its own name (or, between the two renames, none: its original
+// under the backup name and its converted bytes in the temporary); ver.txt
+// reads "1.0.1" as before or "1.0.2". After the run that follows: the tree
+// of an uninterrupted run, bar backups that the kill left behind.
+// Exits 0 when every check passed; prints each failure.
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+
+#include "engine/course_names.h"
+#include "platform/file_stream.h"
+#include "platform/files.h"
+#include "platform/path.h"
+#include "platform/win32/windows_api.h"
+#include "tests/support/temp_folder.h"
+#include "tools/coursegen/sample_course.h"
+
+namespace {
+
+const char kCourse[] = "C:\\Program Files\\NBR";
+int failures = 0;
+
+void Expect(bool ok, const std::string& what) {
+  if (ok) return;
+  std::fprintf(stderr, "FAILED: %s\n", what.c_str());
+  ++failures;
+}
+
+[[noreturn]] void Abort(const std::string& what) {
+  std::fprintf(stderr, "FAILED: %s\n", what.c_str());
+  std::exit(1);
+}
+
+using Tree = std::map<std::string, std::string>;
+
+std::string Bytes(const std::string& path) {
+  platform::InputFile in;
+  if (!in.Open(path).ok()) return "<unreadable>";
+  std::string bytes;
+  std::string chunk(1 << 16, '\0');
+  std::size_t got = 0;
+  while (in.Read(chunk.data(), chunk.size(), got).ok() && got > 0) bytes.append(chunk, 0, got);
+  return bytes;
+}
+
+void Collect(const std::string& folder, const std::string& prefix, Tree& tree) {
+  for (const platform::FolderEntry& entry : platform::ListFolder(folder, 0)) {
+    const std::string path = platform::JoinPath(folder, entry.name);
+    if (entry.attributes & platform::kAttrDirectory) {
+      Collect(path, prefix + entry.name + "\\", tree);
+    } else {
+      tree[prefix + entry.name] = Bytes(path);
+    }
+  }
+}
+
+Tree Snapshot() {
+  Tree tree;
+  Collect(kCourse, "", tree);
+  return tree;
+}
+
+// Waits up to `seconds` for `found` to give a window, or nullptr.
+HWND Await(const std::function<HWND()>& found, int seconds) {
+  for (int i = 0; i < seconds * 20; ++i) {
+    if (HWND window = found()) return window;
+    Sleep(50);
+  }
+  return nullptr;
+}
+
+HWND VisibleBox(const wchar_t* caption) {
+  HWND box = FindWindowW(L"#32770", caption);
+  return box != nullptr && IsWindowVisible(box) ? box : nullptr;
+}
+
+HWND Button(HWND main, const wchar_t* caption) {
+  HWND button = FindWindowExW(main, nullptr, L"Button", caption);
+  if (button == nullptr) Abort("no button in the window");
+  return button;
+}
+
+// One start of the program, its window at hand.
+class Updater {
+ public:
+  explicit Updater(const std::string& exe) {
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    std::string command = "\"" + exe + "\"";
+    if (!CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process_)) {
+      Abort("cannot start " + exe);
+    }
+    WaitForInputIdle(process_.hProcess, 30000);
+    main_ = Await([] { return FindWindowW(L"TForm1", nullptr); }, 30);
+    if (main_ == nullptr) Abort("no window TForm1");
+  }
+  Updater(const Updater&) = delete;
+  Updater& operator=(const Updater&) = delete;
+  ~Updater() {
+    if (WaitForSingleObject(process_.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(process_.hProcess, 1);
+    CloseHandle(process_.hThread);
+    CloseHandle(process_.hProcess);
+  }
+
+  // Picks default.htm at the default place (the dialog offers it), answers
+  // the box that a course at 1.0.2 gives, ticks the backup box as asked.
+  void Choose(bool keepBackup) {
+    PostMessageW(Button(main_, L"ファイル指定"), BM_CLICK, 0, 0);
+    HWND dialog = Await([] { return VisibleBox(L"『ヌビレト』のインストールフォルダのdefault.htmを指定してください。"); }, 30);
+    if (dialog == nullptr) Abort("no open-file dialog");
+    PostMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    // A course at 1.0.2 gives a box first; the button is enabled after it.
+    HWND update = Button(main_, L"アップデート");
+    for (int i = 0; i < 600 && !IsWindowEnabled(update); ++i) {
+      if (HWND updated = VisibleBox(L"アップデート済み")) PostMessageW(GetDlgItem(updated, IDOK), BM_CLICK, 0, 0);
+      Sleep(50);
+    }
+    Expect(IsWindowEnabled(update) != FALSE, "the update button is enabled after the file choice");
+    HWND backup = FindWindowExW(main_, nullptr, L"Button", nullptr);
+    for (; backup != nullptr; backup = FindWindowExW(main_, backup, L"Button", nullptr)) {
+      if ((GetWindowLongW(backup, GWL_STYLE) & 0xF) == BS_AUTOCHECKBOX) break;
+    }
+    if (backup == nullptr) Abort("no backup check box");
+    if ((SendMessageW(backup, BM_GETCHECK, 0, 0) == BST_CHECKED) != keepBackup) {
+      SendMessageW(backup, BM_CLICK, 0, 0);
+    }
+  }
+
+  // Presses the update button; returns the tick count of the press.
+  DWORD StartUpdate() {
+    PostMessageW(Button(main_, L"アップデート"), BM_CLICK, 0, 0);
+    return GetTickCount();
+  }
+
+  // Waits for the closing box, answers it and quits; returns its tick count.
+  DWORD FinishUpdate() {
+    HWND ended = Await([] { return VisibleBox(L"アップデート終了"); }, 120);
+    const DWORD at = GetTickCount();
+    if (ended == nullptr) Abort("no closing box within 120 s");
+    PostMessageW(GetDlgItem(ended, IDOK), BM_CLICK, 0, 0);
+    HWND quit = Button(main_, L"終了");
+    for (int i = 0; i < 200 && !IsWindowEnabled(quit); ++i) Sleep(50);
+    PostMessageW(quit, BM_CLICK, 0, 0);
+    return at;
+  }
+
+  void Kill() {
+    TerminateProcess(process_.hProcess, 9);
+    WaitForSingleObject(process_.hProcess, 10000);
+  }
+
+ private:
+  PROCESS_INFORMATION process_ = {};
+  HWND main_ = nullptr;
+};
+
+Tree Prepare() {
+  nbrtest::RemoveTree(kCourse);
+  coursegen::CourseOptions options;
+  options.lessons = 4;
+  options.pagesPerLesson = 3;
+  options.fillerLines = 12000;  // about 400 KiB a file: the run lasts a while
+  coursegen::WriteSampleCourse(kCourse, options);
+  return Snapshot();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: kill_driver EXE KILLS\n");
+    return 2;
+  }
+  const std::string exe = argv[1];
+  const int kills = std::atoi(argv[2]);
+
+  // An uninterrupted run with backups: its tree, and how long it takes.
+  const Tree original = Prepare();
+  DWORD whole = 0;
+  {
+    Updater updater(exe);
+    updater.Choose(true);
+    const DWORD pressed = updater.StartUpdate();
+    whole = updater.FinishUpdate() - pressed;
+  }
+  const Tree withBackups = Snapshot();
+  Tree withoutBackups;
+  for (const auto& [name, bytes] : withBackups) {
+    if (original.count(name)) withoutBackups[name] = bytes;
+  }
+  std::printf("kill test: an uninterrupted run takes %lu ms\n", static_cast<unsigned long>(whole));
+
+  std::mt19937 random(20261216);
+  int midway = 0;
+  for (int trial = 0; trial < kills; ++trial) {
+    const bool keepBackup = trial % 2 == 0;
+    const double share = (trial + std::uniform_real_distribution<double>(0.1, 0.9)(random)) / kills;
+    const DWORD delay = static_cast<DWORD>(share * whole);
+    const std::string when = " (kill " + std::to_string(trial) + " after " + std::to_string(delay) + " ms)";
+    Prepare();
+    {
+      Updater updater(exe);
+      updater.Choose(keepBackup);
+      const DWORD pressed = updater.StartUpdate();
+      while (GetTickCount() - pressed < delay) Sleep(1);
+      updater.Kill();
+    }
+    const Tree killed = Snapshot();
+    std::size_t converted = 0, due = 0;
+    for (const auto& [name, bytes] : original) {
+      const std::string& done = withBackups.at(name);
+      const auto own = killed.find(name);
+      if (own != killed.end()) {
+        Expect(own->second == bytes || own->second == done, name + " holds its original or converted bytes" + when);
+        converted += bytes != done && own->second == done ? 1 : 0;
+      } else {
+        const auto backup = killed.find(engine::BackupNameOf(name));
+        const auto temporary = killed.find(engine::TemporaryNameOf(name));
+        Expect(backup != killed.end() && backup->second == bytes, name + " is missing, its backup not the original" + when);
+        Expect(temporary != killed.end() && temporary->second == done, name + " is missing, no whole temporary" + when);
+      }
+      due += bytes != done ? 1 : 0;
+    }
+    const std::string marker = killed.count("ver.txt") ? killed.at("ver.txt") : "<missing>";
+    std::string shown;  // the marker with its line break visible
+    for (char c : marker) shown += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+    Expect(marker == original.at("ver.txt") || marker == "1.0.2", "ver.txt reads \"" + marker + "\"" + when);
+    midway += converted > 0 && converted < due ? 1 : 0;
+
+    {
+      Updater updater(exe);
+      updater.Choose(keepBackup);
+      updater.StartUpdate();
+      updater.FinishUpdate();
+    }
+    Tree after = Snapshot();
+    const Tree& expected = keepBackup ? withBackups : withoutBackups;
+    int left = 0;
+    for (const auto& [name, bytes] : original) {
+      const std::string backup = engine::BackupNameOf(name);
+      if (!expected.count(backup) && after.count(backup)) {
+        Expect(after.at(backup) == bytes, backup + " left behind holds the original" + when);
+        after.erase(backup);
+        ++left;
+      }
+    }
+    Expect(after == expected, "the run after the kill ends with the tree of an uninterrupted run" + when);
+    std::printf("kill %d after %lu ms: %zu of %zu files converted, ver.txt \"%s\", %d backups left behind\n", trial,
+                static_cast<unsigned long>(delay), converted, due, shown.c_str(), left);
+  }
+  std::printf("kill test: %d of %d kills fell midway through the run; %d failures\n", midway, kills, failures);
+  Expect(kills < 4 || midway >= 2, "at least two kills fell midway through the run");
+  return failures == 0 ? 0 : 1;
+}

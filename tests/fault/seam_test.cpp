@@ -1,0 +1,136 @@
+// The order of UpdateFile's file operations, and what each failure leaves:
+// every create, write, flush, close, rename and deletion of a conversion is
+// failed in turn through the file seam (POSIX backend).
+#include <cerrno>
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "engine/file_conversion.h"
+#include "platform/io_error.h"
+#include "tests/fault/fault_support.h"
+#include "tests/fault/file_recorder.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/reference_conversion.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using namespace nbrtest;
+using platform::FileOperation;
+
+const platform::CodePage kShiftJis = platform::CodePage::ShiftJis();
+
+class UpdateFileSeamTest : public TempFolderTest {
+ protected:
+  void SetUp() override {
+    original = CourseText(5000, 3, 7);
+    converted = ReferenceConvert(original, kShiftJis);
+  }
+  // Counts the operations of each kind in a clean conversion.
+  std::map<FileOperation, int> CleanCounts(bool keepBackup) {
+    TempFolder folder;
+    WriteBytes(folder / "a.js", original);
+    FileRecorder recorder;
+    EXPECT_TRUE(engine::UpdateFile(folder / "a.js", keepBackup, kShiftJis));
+    std::map<FileOperation, int> counts;
+    for (const RecordedOperation& op : recorder.operations()) ++counts[op.operation];
+    return counts;
+  }
+  std::string original, converted;
+};
+
+TEST_F(UpdateFileSeamTest, FlushOfTheConvertedTextComesBeforeEveryRename) {
+  WriteBytes(dir / "a.js", original);
+  FileRecorder recorder;
+  ASSERT_TRUE(engine::UpdateFile(dir / "a.js", false, kShiftJis));
+  recorder.Stop();
+  const std::string own = dir / "a.js";
+  const std::string temporary = engine::TemporaryNameOf(own);
+  const std::string backup = engine::BackupNameOf(own);
+  std::string order;
+  for (const RecordedOperation& op : recorder.operations()) order += Describe(op) + "\n";
+
+  int lastWrite = -1;
+  for (std::size_t i = 0; i < recorder.operations().size(); ++i) {
+    if (recorder.operations()[i].operation == FileOperation::Write) {
+      EXPECT_EQ(recorder.NameOfHandle(i), temporary) << order;
+      lastWrite = static_cast<int>(i);
+    }
+  }
+  const int flush = recorder.IndexOf(FileOperation::Flush, temporary);
+  const int aside = recorder.IndexOf(FileOperation::Rename, own);
+  const int home = recorder.IndexOf(FileOperation::Rename, temporary);
+  const int removed = recorder.IndexOf(FileOperation::Remove, backup);
+  ASSERT_GE(lastWrite, 0) << order;
+  EXPECT_GT(flush, lastWrite) << order;
+  EXPECT_GT(aside, flush) << order;  // the original moves only once its converted form is durable
+  EXPECT_GT(home, aside) << order;
+  EXPECT_GT(removed, home) << order;
+  EXPECT_EQ(recorder.operations()[aside].target, backup) << order;
+  EXPECT_EQ(recorder.operations()[home].target, own) << order;
+}
+
+TEST_F(UpdateFileSeamTest, FinalRenameThatFailsPutsTheOriginalBack) {
+  WriteBytes(dir / "a.js", original);
+  FileRecorder recorder;
+  recorder.FailNth(FileOperation::Rename, 2, EACCES);  // the temporary to the file's own name
+  try {
+    engine::UpdateFile(dir / "a.js", true, kShiftJis);
+    ADD_FAILURE() << "no I/O error";
+  } catch (const platform::IoError& error) {
+    EXPECT_EQ(error.operation(), platform::IoOperation::Rename);
+    EXPECT_EQ(error.code(), platform::OsErrorCode(EACCES));
+  }
+  recorder.Stop();
+  EXPECT_EQ(TakeSnapshot(dir.path()), (Snapshot{{"a.js", original}}));
+}
+
+// Each operation of a conversion failed in turn: the file holds its original
+// bytes (an I/O error, or false when it cannot be moved aside) or its
+// converted bytes (a failed deletion of the backup is ignored), under its
+// own name; no temporary stays; a backup stays only beside a converted file.
+TEST_F(UpdateFileSeamTest, EachFailedOperationLeavesTheFileWhole) {
+  int cases = 0;
+  for (bool keepBackup : {false, true}) {
+    for (const auto& [kind, count] : CleanCounts(keepBackup)) {
+      for (int nth = 1; nth <= count; ++nth) {
+        const std::string when = " (keep " + std::to_string(keepBackup) + ", " +
+                                 KindName(kind) + " #" + std::to_string(nth) + " failed)";
+        TempFolder folder;
+        WriteBytes(folder / "a.js", original);
+        bool threw = false, result = false;
+        {
+          FileRecorder recorder;
+          recorder.FailNth(kind, nth, EIO);
+          try {
+            result = engine::UpdateFile(folder / "a.js", keepBackup, kShiftJis);
+          } catch (const platform::IoError&) {
+            threw = true;
+          }
+        }
+        ++cases;
+        const Snapshot after = TakeSnapshot(folder.path());
+        if (threw || !result) {
+          EXPECT_EQ(after, (Snapshot{{"a.js", original}})) << when;
+        } else {
+          ASSERT_TRUE(after.count("a.js")) << when;
+          EXPECT_EQ(after.at("a.js"), converted) << when;
+          EXPECT_EQ(after.count(engine::TemporaryNameOf("a.js")), 0u) << when;
+          EXPECT_EQ(after.size(), after.count("a_v1_0_0.js") + 1) << when;
+          if (after.count("a_v1_0_0.js")) {
+            EXPECT_EQ(after.at("a_v1_0_0.js"), original) << when;
+          }
+          if (keepBackup) {
+            EXPECT_EQ(after.count("a_v1_0_0.js"), 1u) << when;
+          }
+        }
+        // Only a failed deletion of the backup lets the conversion succeed.
+        EXPECT_EQ(!threw && result, kind == FileOperation::Remove) << when;
+      }
+    }
+  }
+  EXPECT_GE(cases, 12);
+}
+
+}  // namespace
