@@ -23,7 +23,7 @@ inline constexpr FileReading kDetectionReading = FileReading::Read;
 // Returns true when the file `path` holds `indexOf("\\")` or
 // `lastIndexOf("\\")` anywhere (a plain byte search), reading no further
 // than the view or chunk of the first hit. `Mapped` reads through views of
-// `viewSize` bytes, and reads the file instead where it cannot be mapped
+// `viewSize` bytes (a multiple of platform::kViewAlignment), and reads the file instead where it cannot be mapped
 // (empty, a pipe or device, a system that refuses); `Read` always reads.
 // Throws platform::IoError when the file cannot be opened or read.
 bool FileHoldsDetectionPattern(const std::string& path, FileReading reading = FileReading::Mapped,

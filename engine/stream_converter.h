@@ -51,8 +51,10 @@ class StreamConverter {
 
   // Copies the bytes from `emitted_` up to `to` to `out_`.
   void CopyUpTo(std::size_t to);
-  // Handles the LF at `at`; handles the stop of the search at `at`.
+  // Gives out the line that the LF at `at` ends, with CR LF.
   void EndLine(std::size_t at);
+  // Replaces the row whose search stop stands at `at`, if one matches there
+  // and starts before `decided` and at a character.
   void ReplaceAround(std::size_t at, std::size_t decided);
 
   platform::CodePage codePage_;

@@ -43,4 +43,23 @@ TEST(CodePage, StartsCharacterCountsTheRunOfLeadBytesBefore) {
   }
 }
 
+TEST(CodePage, LeadRunsGoOnBeforeTheText) {
+  struct Case {
+    const char* text;
+    std::size_t pos;
+    bool oddBefore, odd;
+  };
+  const Case cases[] = {
+      {"ab", 0, true, true},             // the text starts on a second byte
+      {"ab", 1, true, false},            // ... "a" ends that character
+      {"\x82\x82x", 2, false, false},  // an even run
+      {"\x82\x82x", 2, true, true},    // the run before makes it odd
+      {"\x82x\x82", 1, true, false},   // the first 0x82 is a second byte, so "x" starts one
+  };
+  const CodePage sjis = CodePage::ShiftJis();
+  for (const Case& c : cases) {
+    EXPECT_EQ(sjis.OddLeadRunBefore(c.text, c.pos, c.oddBefore), c.odd) << c.text << " at " << c.pos;
+  }
+}
+
 }  // namespace
