@@ -32,14 +32,30 @@ int TApplication::Run() {
       code = 1;
       break;
     }
-    HWND main = mainForm_ != nullptr ? mainForm_->Handle() : nullptr;
-    if (main != nullptr && IsDialogMessageW(main, &message)) continue;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
+    Dispatch(message);
   }
   mainForm_ = nullptr;
   forms_.clear();
   return code;
+}
+
+void TApplication::ProcessMessages() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      // Left for the message loop, which ends on it.
+      PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    Dispatch(message);
+  }
+}
+
+void TApplication::Dispatch(MSG& message) {
+  HWND root = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+  if (root != nullptr && TForm::IsForm(root) && IsDialogMessageW(root, &message)) return;
+  TranslateMessage(&message);
+  DispatchMessageW(&message);
 }
 
 void TApplication::MessageBox(const std::wstring& text, const std::wstring& caption) {

@@ -42,10 +42,13 @@ class TApplication {
   // The main form, or nullptr before CreateForm.
   TForm* MainForm() const { return mainForm_; }
 
-  // Shows the main form and runs the message loop (Tab and Shift+Tab move
-  // the focus) until the main form's window is destroyed. Then destroys the
+  // Shows the main form and runs the message loop (in every form, Tab and
+  // Shift+Tab move the focus) until the main form's window is destroyed. Then destroys the
   // forms. Returns the program's exit code.
   int Run();
+  // Handles the messages waiting in the thread's queue as Run does, then
+  // returns. A WM_QUIT met is put back for Run.
+  void ProcessMessages();
 
   // Shows `text` under `caption` with an OK button and no icon, over the
   // main form.
@@ -78,6 +81,10 @@ class TApplication {
   void FormDestroyed(const TForm& form);
 
  private:
+  // Hands one message to its form's dialog keys (Tab, Shift+Tab) or to
+  // its window procedure.
+  void Dispatch(MSG& message);
+
   std::wstring title_;
   std::vector<std::unique_ptr<TForm>> forms_;
   TForm* mainForm_ = nullptr;

@@ -54,6 +54,10 @@ TForm::~TForm() {
   }
 }
 
+bool TForm::IsForm(HWND window) {
+  return reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)) == &TForm::WindowProc;
+}
+
 void TForm::Show() {
   ShowWindow(window_.get(), SW_SHOW);
   for (TControl* control : controls_) {
@@ -102,6 +106,15 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
       }
       break;
+    }
+    case WM_NEXTDLGCTL: {
+      // A multi-line edit takes Tab and Shift+Tab itself and asks its parent
+      // to move the focus with this message, which only the dialog
+      // procedure handles: DefWindowProc ignores it.
+      HWND next = LOWORD(lParam) != 0 ? reinterpret_cast<HWND>(wParam)
+                                      : GetNextDlgTabItem(window, GetFocus(), wParam != 0 ? TRUE : FALSE);
+      if (next != nullptr) SetFocus(next);
+      return 0;
     }
     case WM_ACTIVATE:
       if (LOWORD(wParam) == WA_INACTIVE) {

@@ -30,6 +30,9 @@ class TForm {
   TForm& operator=(const TForm&) = delete;
   virtual ~TForm();
 
+  // Returns true when `window` is the window of a form.
+  static bool IsForm(HWND window);
+
   // The form's window; nullptr once it has been destroyed.
   HWND Handle() const { return window_.get(); }
   // The form's font, owned by the form.

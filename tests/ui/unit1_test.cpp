@@ -12,6 +12,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 #include "tests/vcl/fake_dialogs.h"
+#include "tests/vcl/real_input.h"
 #include "tools/coursegen/sample_course.h"
 #include "ui/error_text.h"
 #include "ui/messages.h"
@@ -200,6 +201,33 @@ TEST_F(Unit1Test, UnreadableVersionMarkerEndsTheFileChoiceBeforeUpdateIsEnabled)
   EXPECT_NE(dialogs.boxes[0].text.find(L"ファイルを開けませんでした。"), std::wstring::npos);
   EXPECT_EQ(form.Label1.Caption(), Wide(folder + "\\default.htm"));
   EXPECT_FALSE(form.Update.Enabled());
+}
+
+TEST_F(Unit1Test, TabAndShiftTabWalkTheTabOrderFromEveryControl) {
+  // Every control enabled, as after a first run.
+  form.Update.SetEnabled(true);
+  form.QuitBtn.SetEnabled(true);
+  form.Show();
+  nbrtest::BringToFront(form.Handle());
+  ASSERT_EQ(GetForegroundWindow(), form.Handle());
+  struct Case {
+    vcl::TControl* from;
+    bool shift;
+    vcl::TControl* to;
+  };
+  const Case cases[] = {
+      {&form.Button1, false, &form.QuitBtn},   {&form.QuitBtn, false, &form.Memo1},
+      {&form.Memo1, false, &form.Update},      {&form.Update, false, &form.CancelBtn},
+      {&form.CancelBtn, false, &form.backup},  {&form.backup, false, &form.Button1},
+      {&form.Button1, true, &form.backup},     {&form.Memo1, true, &form.QuitBtn},
+      {&form.Update, true, &form.Memo1},       {&form.QuitBtn, true, &form.Button1},
+  };
+  for (const Case& c : cases) {
+    SetFocus(c.from->Handle());
+    ASSERT_EQ(GetFocus(), c.from->Handle());
+    nbrtest::PressKey(VK_TAB, c.shift);
+    EXPECT_EQ(GetFocus(), c.to->Handle()) << (c.shift ? "Shift+Tab from " : "Tab from ") << c.from->TabOrder();
+  }
 }
 
 TEST_F(Unit1Test, CancelAndQuitCloseTheWindow) {
