@@ -10,16 +10,82 @@ namespace vcl {
 
 TApplication Application;
 
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"TApplication";
+// A caption and a minimise box, so that the taskbar button offers to
+// minimise and restore; no size, so that nothing of it shows.
+constexpr DWORD kWindowStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS;
+
+}  // namespace
+
 void TApplication::Initialize() {
+  if (window_.valid()) return;
   INITCOMMONCONTROLSEX controls = {};
   controls.dwSize = sizeof controls;
   controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
   InitCommonControlsEx(&controls);
+
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW windowClass = {};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = &TApplication::WindowProc;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = LoadIconW(instance, L"MAINICON");
+  windowClass.lpszClassName = kWindowClass;
+  RegisterClassExW(&windowClass);
+  const int left = GetSystemMetrics(SM_CXSCREEN) / 2;
+  const int top = GetSystemMetrics(SM_CYSCREEN) / 2;
+  window_.Reset(CreateWindowExW(0, kWindowClass, title_.c_str(), kWindowStyle, left, top, 0, 0, nullptr,
+                                nullptr, instance, nullptr));
+  if (!window_.valid()) {
+    throw std::runtime_error("cannot create the application window (error " + std::to_string(GetLastError()) +
+                             ")");
+  }
+}
+
+void TApplication::SetTitle(const std::wstring& title) {
+  title_ = title;
+  if (window_.valid()) SetWindowTextW(window_.get(), title_.c_str());
+}
+
+void TApplication::ShowMainForm() {
+  if (window_.valid()) ShowWindow(window_.get(), SW_SHOWNOACTIVATE);
+  if (mainForm_ != nullptr) mainForm_->Show();
+}
+
+LRESULT CALLBACK TApplication::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return Application.HandleMessage(window, message, wParam, lParam);
+}
+
+LRESULT TApplication::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  HWND main = mainForm_ != nullptr ? mainForm_->Handle() : nullptr;
+  switch (message) {
+    case WM_CLOSE:
+      if (mainForm_ != nullptr) mainForm_->Close();
+      return 0;
+    case WM_SIZE:
+      // The system hides the windows of a minimised owner on Windows but not
+      // under Wine; doing it here serves both.
+      if (wParam == SIZE_MINIMIZED) ShowOwnedPopups(window, FALSE);
+      if (wParam == SIZE_RESTORED) ShowOwnedPopups(window, TRUE);
+      break;
+    case WM_SETFOCUS:
+      // Activated from its taskbar button: the main form takes over.
+      if (main != nullptr && IsWindowVisible(main) && IsWindowEnabled(main)) {
+        SetActiveWindow(main);
+        return 0;
+      }
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
 }
 
 int TApplication::Run() {
   if (mainForm_ == nullptr || mainForm_->Handle() == nullptr) return 1;
-  mainForm_->Show();
+  ShowMainForm();
   MSG message;
   int code = 0;
   for (;;) {
@@ -36,6 +102,7 @@ int TApplication::Run() {
   }
   mainForm_ = nullptr;
   forms_.clear();
+  window_.Reset();
   return code;
 }
 

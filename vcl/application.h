@@ -22,12 +22,18 @@ namespace vcl {
 
 class TApplication {
  public:
-  // Prepares the common controls. Call once, before any form exists.
+  // Prepares the common controls and creates the application window: a
+  // top-level window of no size, captioned with the title, that owns every
+  // form and carries the program's taskbar button (an owned window has
+  // none). Call before any form exists; a second call does nothing. Throws
+  // std::runtime_error when the window cannot be created.
   void Initialize();
 
-  // The title of the program's error boxes.
-  void SetTitle(const std::wstring& title) { title_ = title; }
+  // The title of the taskbar button and of the program's error boxes.
+  void SetTitle(const std::wstring& title);
   const std::wstring& Title() const { return title_; }
+  // The application window, or nullptr before Initialize.
+  HWND Handle() const { return window_.get(); }
 
   // Creates a form of type `Form`, owned by the application; the first one
   // created is the main form. Returns it.
@@ -42,6 +48,8 @@ class TApplication {
   // The main form, or nullptr before CreateForm.
   TForm* MainForm() const { return mainForm_; }
 
+  // Shows the application window (its taskbar button) and the main form.
+  void ShowMainForm();
   // Shows the main form and runs the message loop (in every form, Tab and
   // Shift+Tab move the focus) until the main form's window is destroyed. Then destroys the
   // forms. Returns the program's exit code.
@@ -85,6 +93,12 @@ class TApplication {
   // its window procedure.
   void Dispatch(MSG& message);
 
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // Handles a message of the application window: the taskbar's minimise,
+  // restore and close act on the main form.
+  LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+  UniqueWindow window_;  // the application window
   std::wstring title_;
   std::vector<std::unique_ptr<TForm>> forms_;
   TForm* mainForm_ = nullptr;

@@ -39,7 +39,7 @@ TForm::TForm(const FormSettings& settings) : font_(CreateFontFrom(settings.font)
   AdjustWindowRectEx(&frame, kFormStyle, FALSE, kFormExtendedStyle);
   HWND window = CreateWindowExW(kFormExtendedStyle, settings.className, settings.caption, kFormStyle,
                                 settings.left, settings.top, frame.right - frame.left,
-                                frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleW(nullptr),
+                                frame.bottom - frame.top, Application.Handle(), nullptr, GetModuleHandleW(nullptr),
                                 this);
   // WM_NCCREATE has put the window into window_ already.
   if (window == nullptr) {

@@ -24,7 +24,7 @@ class TForm {
  public:
   // Registers the window class (once per name) and creates the window,
   // hidden, with a fixed dialog border, no minimise or maximise box and the
-  // button-face background. Throws std::runtime_error when it cannot.
+  // button-face background, owned by the application window (if any). Throws std::runtime_error when it cannot.
   explicit TForm(const FormSettings& settings);
   TForm(const TForm&) = delete;
   TForm& operator=(const TForm&) = delete;
