@@ -29,7 +29,7 @@ std::size_t ExtensionStart(const std::string& path) {
 // Writes the converted text of `source` into the fresh file `target`,
 // flushed to disk. On failure the partial target is removed.
 void WriteConverted(const std::string& source, const std::string& target,
-                    const platform::CodePage& codePage) {
+                    const platform::CodePage& codePage, Heartbeat* heartbeat) {
   platform::InputFile in;
   ThrowIfFailed(in.Open(source), IoOperation::Open, source);
   platform::OutputFile out;
@@ -42,6 +42,7 @@ void WriteConverted(const std::string& source, const std::string& target,
       if (got == 0) break;
       const std::string_view converted = converter.Commit(got);
       ThrowIfFailed(out.Write(converted.data(), converted.size()), IoOperation::Write, target);
+      if (heartbeat != nullptr) heartbeat->Beat();
     }
     const std::string_view rest = converter.Finish();
     ThrowIfFailed(out.Write(rest.data(), rest.size()), IoOperation::Write, target);
@@ -90,12 +91,13 @@ void RecoverTemporary(const std::string& temporaryPath) {
   }
 }
 
-bool UpdateFile(const std::string& path, bool keepBackup, const platform::CodePage& codePage) {
+bool UpdateFile(const std::string& path, bool keepBackup, const platform::CodePage& codePage,
+                Heartbeat* heartbeat) {
   const std::string backup = BackupNameOf(path);
   const std::string temporary = TemporaryNameOf(path);
   // A taken backup name makes the rename below fail: no need to convert.
   if (platform::GetAttributes(backup) != platform::kNoSuchFile) return false;
-  WriteConverted(path, temporary, codePage);
+  WriteConverted(path, temporary, codePage, heartbeat);
 
   if (!platform::MoveNoReplace(path, backup).ok()) {
     platform::RemoveFile(temporary);

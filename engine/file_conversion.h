@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/run_sink.h"
 #include "platform/code_page.h"
 
 namespace engine {
@@ -28,8 +29,9 @@ std::string BackupNameOf(const std::string& path);
 //
 // The temporary is named TemporaryNameOf(path), an extension that the walk
 // never treats; a crash can leave it behind, and RecoverTemporary puts that
-// right.
-bool UpdateFile(const std::string& path, bool keepBackup, const platform::CodePage& codePage);
+// right. `heartbeat` (when given, not owned) beats after each chunk written.
+bool UpdateFile(const std::string& path, bool keepBackup, const platform::CodePage& codePage,
+                Heartbeat* heartbeat = nullptr);
 
 // Returns the name of the temporary file that UpdateFile writes for `path`.
 std::string TemporaryNameOf(const std::string& path);

@@ -54,8 +54,8 @@ void UpdateFolder(const std::string& folder, int depth, UpdateRun& run) {
   for (const FolderEntry& entry : entries) {
     if (IsFolder(entry) || !IsCourseFileName(entry.name) || IsBackupName(entry.name)) continue;
     const std::string path = platform::JoinPath(folder, entry.name);
-    if (!NeedsUpdate(path)) continue;
-    if (UpdateFile(path, run.keepBackup, run.codePage)) {
+    if (!(run.routines != nullptr ? run.routines->NeedsUpdate(path) : NeedsUpdate(path))) continue;
+    if (run.routines != nullptr ? run.routines->UpdateFile(path) : UpdateFile(path, run.keepBackup, run.codePage)) {
       ++run.convertedCount;
       run.log.FileLogged({depth, path, Outcome::Converted, run.convertedCount});
     } else {

@@ -5,22 +5,27 @@
 #include <string>
 
 #include "engine/progress_log.h"
+#include "engine/run_sink.h"
 #include "platform/code_page.h"
 
 namespace engine {
 
 struct UpdateRun {
-  bool keepBackup;                 // the backup switch
-  platform::CodePage codePage;     // decides where a replacement may match
+  bool keepBackup;                 // the backup switch, without `routines`
+  platform::CodePage codePage;     // decides where a replacement may match, without `routines`
   std::int32_t& convertedCount;    // the run's count; the walk only increments it
   ProgressSink& log;
+  // The per-file routines, not owned; nullptr: engine::NeedsUpdate, and
+  // engine::UpdateFile with keepBackup and codePage.
+  FileRoutines* routines = nullptr;
 };
 
 // Treats every course file in `folder` and below, depth-first:
 //   - the folder's whole listing is taken first; then each file that is
 //     neither hidden nor system, whose extension is ".js" or ".htm" (ASCII
 //     case ignored) and whose name does not end in "_v1_0_0" before the
-//     extension, in listing order: NeedsUpdate, and where true UpdateFile,
+//     extension, in listing order: NeedsUpdate, and where true UpdateFile
+//     (run.routines' when given),
 //     logging a success (numbered by run.convertedCount) or a failure;
 //   - then each subfolder that is neither hidden nor system nor a reparse
 //     point (links and junctions are never followed), at depth + 2.

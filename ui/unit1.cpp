@@ -1,5 +1,6 @@
 #include "ui/unit1.h"
 
+#include "engine/file_conversion.h"
 #include "engine/folder_walk.h"
 #include "install/install_folder.h"
 #include "platform/code_page.h"
@@ -61,8 +62,14 @@ void TForm1::Button1Click() {
 void TForm1::QuitBtnClick() { Close(); }
 
 void TForm1::UpdateFolder(const std::string& folder, int depth) {
-  engine::UpdateRun run{backup.Checked(), platform::CodePage::Ansi(), ConvertedCount, Memo1};
+  engine::UpdateRun run{false, platform::CodePage::Ansi(), ConvertedCount, Memo1, this};
   engine::UpdateFolder(folder, depth, run);
+}
+
+bool TForm1::NeedsUpdate(const std::string& path) { return engine::NeedsUpdate(path); }
+
+bool TForm1::UpdateFile(const std::string& path) {
+  return engine::UpdateFile(path, backup.Checked(), platform::CodePage::Ansi());
 }
 
 bool TForm1::CheckInstallFolder(const std::string& folder) { return install::CheckInstallFolder(folder); }

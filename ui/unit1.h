@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/run_sink.h"
 #include "ui/progress_memo.h"
 #include "vcl/button.h"
 #include "vcl/check_box.h"
@@ -13,7 +14,7 @@
 
 namespace ui {
 
-class TForm1 : public vcl::TForm {
+class TForm1 : public vcl::TForm, public engine::FileRoutines {
  public:
   // Creates the window and its controls from the form description
   // (ui/form1_layout.h), hidden. Throws std::runtime_error when the system
@@ -54,8 +55,13 @@ class TForm1 : public vcl::TForm {
   void QuitBtnClick();
 
   // Updates the course files in `folder` and below; see engine::UpdateFolder.
-  // The backup switch is the state of `backup` now.
+  // The walk calls NeedsUpdate and UpdateFile below for each course file.
   void UpdateFolder(const std::string& folder, int depth);
+  // See engine::NeedsUpdate.
+  bool NeedsUpdate(const std::string& path) override;
+  // See engine::UpdateFile, with the ANSI code page; the backup switch is
+  // the state of `backup` as this call reads it.
+  bool UpdateFile(const std::string& path) override;
   // See install::CheckInstallFolder, IsOldVersion, WriteNewVersion.
   bool CheckInstallFolder(const std::string& folder);
   bool IsOldVersion(const std::string& folder);

@@ -168,6 +168,43 @@ TEST_F(Unit1Test, RunsLogNumberFromOneAndEnableQuit) {
   EXPECT_EQ(Captions().size(), 3u);
 }
 
+// Counts the window's own routines as the walk calls them, and flips the
+// backup box after each conversion.
+class FlippingForm : public ui::TForm1 {
+ public:
+  bool NeedsUpdate(const std::string& path) override {
+    ++asked;
+    return TForm1::NeedsUpdate(path);
+  }
+  bool UpdateFile(const std::string& path) override {
+    converted.push_back(path);
+    const bool done = TForm1::UpdateFile(path);
+    backup.SetChecked(!backup.Checked());
+    return done;
+  }
+  int asked = 0;
+  std::vector<std::string> converted;
+};
+
+TEST_F(Unit1Test, TheWalkGoesThroughTheWindowsRoutinesWhichReadTheBackupBoxForEachFile) {
+  const std::string folder = dir / "NBR";
+  FlippingForm flipping;
+  dialogs.picks.push_back(Wide(folder + "\\default.htm"));
+  flipping.Button1.Click();
+  flipping.backup.SetChecked(true);
+  flipping.Update.Click();
+
+  ASSERT_EQ(flipping.converted.size(), course.needsUpdate.size());
+  // Asked of every course file, also of those that need nothing.
+  EXPECT_GT(flipping.asked, static_cast<int>(flipping.converted.size()));
+  for (std::size_t i = 0; i < flipping.converted.size(); ++i) {
+    const std::string& path = flipping.converted[i];
+    const std::size_t dot = path.rfind('.');
+    // Ticked for the first file, cleared for the second, and so on.
+    EXPECT_EQ(nbrtest::Exists(path.substr(0, dot) + "_v1_0_0" + path.substr(dot)), i % 2 == 0) << path;
+  }
+}
+
 TEST_F(Unit1Test, IoErrorEndsTheRunInTheErrorBoxKeepingTheLog) {
   const std::string folder = dir / "NBR";
   Pick(folder + "\\default.htm");
