@@ -49,7 +49,7 @@ class TControl {
  protected:
   struct WindowSettings {
     const wchar_t* className;  // a standard Windows class: L"BUTTON", L"STATIC", L"EDIT"
-    DWORD style;               // added to WS_CHILD | WS_VISIBLE
+    DWORD style;               // added to WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS
     DWORD extendedStyle;
     Bounds bounds;
     const wchar_t* caption;

@@ -73,15 +73,18 @@ void TForm::Close() {
 void TForm::AddControl(TControl& control) { controls_.push_back(&control); }
 
 void TForm::ApplyTabOrder() {
-  std::vector<TControl*> focusable;
+  std::vector<TControl*> order;
   for (TControl* control : controls_) {
-    if (control->TabOrder() != kNoTabStop) focusable.push_back(control);
+    if (control->TabOrder() != kNoTabStop) order.push_back(control);
   }
-  std::stable_sort(focusable.begin(), focusable.end(),
+  std::stable_sort(order.begin(), order.end(),
                    [](const TControl* a, const TControl* b) { return a->TabOrder() < b->TabOrder(); });
+  for (auto label = controls_.rbegin(); label != controls_.rend(); ++label) {
+    if ((*label)->TabOrder() == kNoTabStop) order.push_back(*label);
+  }
   // Each one goes to the bottom of the window order, so that they end up
-  // there in tab order, which GetNextDlgTabItem follows.
-  for (TControl* control : focusable) {
+  // there in this order; GetNextDlgTabItem follows it.
+  for (TControl* control : order) {
     SetWindowPos(control->Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
 }

@@ -47,8 +47,12 @@ class TForm {
 
   // Called by each control as it is created: adds it to the form's controls.
   void AddControl(TControl& control);
-  // Puts the controls that take focus into the window order of their tab
-  // order, which Tab and Shift+Tab follow. Call once all controls exist.
+  // Puts the controls into their window order, top to bottom: those that
+  // take the focus in their tab order (which Tab and Shift+Tab follow),
+  // then the labels, each one above those created before it. Since every
+  // control is clipped by the siblings above it, a control shows whole over
+  // a label, and a label over an earlier one, whatever the order of
+  // painting. Call once all controls exist.
   void ApplyTabOrder();
 
  protected:

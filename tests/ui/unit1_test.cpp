@@ -2,6 +2,7 @@
 // gets enabled, the log of each run, and an I/O error that ends a run.
 #include "ui/unit1.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -265,6 +266,49 @@ TEST_F(Unit1Test, TabAndShiftTabWalkTheTabOrderFromEveryControl) {
     nbrtest::PressKey(VK_TAB, c.shift);
     EXPECT_EQ(GetFocus(), c.to->Handle()) << (c.shift ? "Shift+Tab from " : "Tab from ") << c.from->TabOrder();
   }
+}
+
+TEST_F(Unit1Test, WhereControlsOverlapTheOneAboveShowsWholeWhateverPaintsLast) {
+  struct Created {
+    vcl::TControl* control;
+    bool label;
+  };
+  // In the order of creation.
+  const Created created[] = {
+      {&form.Button1, false}, {&form.QuitBtn, false}, {&form.Label1, true},    {&form.Label2, true},
+      {&form.Memo1, false},   {&form.Update, false},  {&form.Label3, true},    {&form.Label4, true},
+      {&form.Label5, true},   {&form.Label6, true},   {&form.Label7, true},    {&form.Label8, true},
+      {&form.CancelBtn, false}, {&form.backup, false},
+  };
+  auto windowOrder = [&](HWND control) {
+    int position = 0;
+    for (HWND child = GetWindow(form.Handle(), GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT), ++position) {
+      if (child == control) return position;
+    }
+    return -1;
+  };
+  int overlaps = 0;
+  for (std::size_t i = 0; i < std::size(created); ++i) {
+    const Created& earlier = created[i];
+    EXPECT_NE(GetWindowLongPtrW(earlier.control->Handle(), GWL_STYLE) & WS_CLIPSIBLINGS, 0) << i;
+    for (std::size_t j = i + 1; j < std::size(created); ++j) {
+      const Created& later = created[j];
+      RECT a, b, common;
+      GetWindowRect(earlier.control->Handle(), &a);
+      GetWindowRect(later.control->Handle(), &b);
+      if (!IntersectRect(&common, &a, &b)) continue;
+      ++overlaps;
+      // A control shows over a label, a label over an earlier label.
+      const Created& above = earlier.label && !later.label ? later : !earlier.label && later.label ? earlier : later;
+      const Created& below = &above == &later ? earlier : later;
+      EXPECT_LT(windowOrder(above.control->Handle()), windowOrder(below.control->Handle())) << i << " " << j;
+    }
+  }
+  EXPECT_EQ(overlaps, 2);  // Label3 over Label4, Label5 over Button1
+
+  // Wine clips a child's painting by its siblings anyway, so a picture
+  // cannot show the difference there; on Windows the style bits decide.
 }
 
 TEST_F(Unit1Test, CancelAndQuitCloseTheWindow) {
