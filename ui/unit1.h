@@ -14,7 +14,7 @@
 
 namespace ui {
 
-class TForm1 : public vcl::TForm, public engine::FileRoutines {
+class TForm1 : public vcl::TForm, public engine::FileRoutines, private engine::Heartbeat {
  public:
   // Creates the window and its controls from the form description
   // (ui/form1_layout.h), hidden. Throws std::runtime_error when the system
@@ -42,7 +42,9 @@ class TForm1 : public vcl::TForm, public engine::FileRoutines {
 
   // Update: empties Memo1, updates the install folder's tree (Memo1 shows
   // each converted or failed file as it goes), writes the new version
-  // marker, says that the update has ended and enables QuitBtn.
+  // marker, says that the update has ended and enables QuitBtn. Until the
+  // box, the window takes no input, answers the system between files and
+  // chunks, and holds off a shutdown (see vcl::TRunScope).
   // platform::IoError ends it where it is raised: the lines logged so far
   // stay, ver.txt is not written, QuitBtn keeps its state.
   void UpdateClick();
@@ -57,7 +59,7 @@ class TForm1 : public vcl::TForm, public engine::FileRoutines {
   // Updates the course files in `folder` and below; see engine::UpdateFolder.
   // The walk calls NeedsUpdate and UpdateFile below for each course file.
   void UpdateFolder(const std::string& folder, int depth);
-  // See engine::NeedsUpdate.
+  // See engine::NeedsUpdate; first lets the window answer, when due.
   bool NeedsUpdate(const std::string& path) override;
   // See engine::UpdateFile, with the ANSI code page; the backup switch is
   // the state of `backup` as this call reads it.
@@ -68,6 +70,9 @@ class TForm1 : public vcl::TForm, public engine::FileRoutines {
   void WriteNewVersion(const std::string& folder);
 
  private:
+  // Between files and chunks: puts the new log lines into Memo1 and lets
+  // the window paint and answer, at most every kAnswerInterval.
+  void Beat() noexcept override;
   // Returns the install folder of the path that Label1 shows, in ANSI bytes.
   std::string InstallFolder() const;
 };

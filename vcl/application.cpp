@@ -62,8 +62,10 @@ LRESULT TApplication::HandleMessage(HWND window, UINT message, WPARAM wParam, LP
   HWND main = mainForm_ != nullptr ? mainForm_->Handle() : nullptr;
   switch (message) {
     case WM_CLOSE:
-      if (mainForm_ != nullptr) mainForm_->Close();
+      if (mainForm_ != nullptr && !running_) mainForm_->Close();
       return 0;
+    case WM_QUERYENDSESSION:
+      return running_ ? FALSE : TRUE;
     case WM_SIZE:
       // The system hides the windows of a minimised owner on Windows but not
       // under Wine; doing it here serves both.
@@ -116,6 +118,53 @@ void TApplication::ProcessMessages() {
     }
     Dispatch(message);
   }
+}
+
+namespace {
+
+bool IsInput(UINT message) {
+  return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+         (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+         (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK);
+}
+
+}  // namespace
+
+void TApplication::BeginRun(HWND form, const wchar_t* reason) {
+  running_ = true;
+  runningForm_ = form;
+  answered_ = GetTickCount64();
+  // Vista and later show the reason when the user shuts down or logs off;
+  // WM_QUERYENDSESSION, answered false meanwhile, holds the end off.
+  ShutdownBlockReasonCreate(form, reason);
+}
+
+void TApplication::EndRun() {
+  // What the user did during the run is not kept for after it.
+  MSG message;
+  while (PeekMessageW(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE) ||
+         PeekMessageW(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE) ||
+         PeekMessageW(&message, nullptr, WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK, PM_REMOVE)) {
+  }
+  if (runningForm_ != nullptr && IsWindow(runningForm_)) ShutdownBlockReasonDestroy(runningForm_);
+  runningForm_ = nullptr;
+  running_ = false;
+}
+
+bool TApplication::AnswerDue() const { return GetTickCount64() - answered_ >= kAnswerInterval; }
+
+void TApplication::AnswerMessages() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(message.wParam));
+      break;
+    }
+    if (IsInput(message.message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  answered_ = GetTickCount64();
 }
 
 void TApplication::Dispatch(MSG& message) {

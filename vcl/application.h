@@ -58,6 +58,21 @@ class TApplication {
   // returns. A WM_QUIT met is put back for Run.
   void ProcessMessages();
 
+  // A run: from BeginRun to EndRun (see TRunScope) the program takes no
+  // input and no handler starts; AnswerMessages keeps the windows painting
+  // and answering meanwhile.
+  void BeginRun(HWND form, const wchar_t* reason);
+  void EndRun();
+  // Returns true between BeginRun and EndRun.
+  bool Running() const { return running_; }
+  // Returns true when kAnswerInterval has passed since the run began or
+  // since AnswerMessages last ran: cheap, for calling between small steps.
+  bool AnswerDue() const;
+  // During a run: handles the messages waiting in the queue, except the
+  // user's input (keys, mouse, the frame's buttons), which it drops.
+  void AnswerMessages();
+  static constexpr unsigned kAnswerInterval = 50;  // ms
+
   // Shows `text` under `caption` with an OK button and no icon, over the
   // main form.
   void MessageBox(const std::wstring& text, const std::wstring& caption);
@@ -99,6 +114,9 @@ class TApplication {
   LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
   UniqueWindow window_;  // the application window
+  bool running_ = false;
+  HWND runningForm_ = nullptr;   // the form whose run holds off a shutdown
+  unsigned long long answered_ = 0;  // GetTickCount64 when messages were last answered
   std::wstring title_;
   std::vector<std::unique_ptr<TForm>> forms_;
   TForm* mainForm_ = nullptr;

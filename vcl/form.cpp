@@ -91,6 +91,24 @@ void TForm::ApplyTabOrder() {
 
 LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   HWND window = window_.get();
+  if (Application.Running()) {
+    // No handler starts and the window stays during a run.
+    switch (message) {
+      case WM_COMMAND:
+      case WM_CLOSE:
+        return 0;
+      case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) != SC_MINIMIZE && (wParam & 0xFFF0) != SC_RESTORE) return 0;
+        break;
+      case WM_QUERYENDSESSION:
+        return FALSE;
+      case WM_SETCURSOR:
+        SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+        return TRUE;
+      default:
+        break;
+    }
+  }
   switch (message) {
     case WM_COMMAND:
       if (lParam != 0) {
