@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "vcl/form.h"
+#include "vcl/scaling.h"
 
 namespace vcl {
 
@@ -11,8 +12,9 @@ TControl::TControl(TForm& owner, const WindowSettings& settings) : tabOrder_(set
   // the one above shows whole, whatever order they paint in.
   DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | settings.style;
   if (settings.tabOrder != kNoTabStop) style |= WS_TABSTOP;
-  window_ = CreateWindowExW(settings.extendedStyle, settings.className, settings.caption, style, settings.bounds.left,
-                            settings.bounds.top, settings.bounds.width, settings.bounds.height, owner.Handle(),
+  const Bounds bounds = Scaled(settings.bounds);
+  window_ = CreateWindowExW(settings.extendedStyle, settings.className, settings.caption, style, bounds.left,
+                            bounds.top, bounds.width, bounds.height, owner.Handle(),
                             nullptr, GetModuleHandleW(nullptr), nullptr);
   if (window_ == nullptr) {
     throw std::runtime_error("cannot create a control window (error " + std::to_string(GetLastError()) +

@@ -11,7 +11,8 @@ namespace vcl {
 
 class TForm;
 
-// Position and size in pixels of the form's client area.
+// Position and size in pixels of the form's client area at 96 DPI (see
+// vcl/scaling.h).
 struct Bounds {
   int left;
   int top;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "vcl/application.h"
+#include "vcl/scaling.h"
 
 namespace vcl {
 namespace {
@@ -35,10 +36,10 @@ void RegisterFormClass(const wchar_t* className, WNDPROC procedure) {
 
 TForm::TForm(const FormSettings& settings) : font_(CreateFontFrom(settings.font)) {
   RegisterFormClass(settings.className, &TForm::WindowProc);
-  RECT frame = {0, 0, settings.clientWidth, settings.clientHeight};
+  RECT frame = {0, 0, Scaled(settings.clientWidth), Scaled(settings.clientHeight)};
   AdjustWindowRectEx(&frame, kFormStyle, FALSE, kFormExtendedStyle);
   HWND window = CreateWindowExW(kFormExtendedStyle, settings.className, settings.caption, kFormStyle,
-                                settings.left, settings.top, frame.right - frame.left,
+                                Scaled(settings.left), Scaled(settings.top), frame.right - frame.left,
                                 frame.bottom - frame.top, Application.Handle(), nullptr, GetModuleHandleW(nullptr),
                                 this);
   // WM_NCCREATE has put the window into window_ already.

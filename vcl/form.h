@@ -13,7 +13,7 @@ namespace vcl {
 struct FormSettings {
   const wchar_t* className;  // the registered window class, e.g. L"TForm1"
   const wchar_t* caption;
-  int left;                  // screen position of the window
+  int left;                  // screen position of the window; all pixels at 96 DPI
   int top;
   int clientWidth;           // size of the client area in pixels
   int clientHeight;
