@@ -18,7 +18,7 @@ using platform::ThrowIfFailed;
 // of `source` into it, flushed to disk and closed. Returns false, creating
 // nothing, when the temporary's name is longer than the system accepts.
 bool WriteConverted(const std::string& source, platform::TemporaryFile& target,
-                    const platform::CodePage& codePage) {
+                    const platform::CodePage& codePage, Heartbeat* heartbeat) {
   platform::InputFile in;
   ThrowIfFailed(in.Open(source), IoOperation::Open, source);
   const std::string name = TemporaryNameOf(source);
@@ -33,6 +33,7 @@ bool WriteConverted(const std::string& source, platform::TemporaryFile& target,
     if (got == 0) break;
     const std::string_view converted = converter.Commit(got);
     ThrowIfFailed(out.Write(converted.data(), converted.size()), IoOperation::Write, source, target.path());
+    if (heartbeat != nullptr) heartbeat->Beat();
   }
   const std::string_view rest = converter.Finish();
   ThrowIfFailed(out.Write(rest.data(), rest.size()), IoOperation::Write, source, target.path());
@@ -54,14 +55,15 @@ void RecoverTemporary(const std::string& temporaryPath) {
   }
 }
 
-bool UpdateFile(const std::string& path, bool keepBackup, const platform::CodePage& codePage) {
+bool UpdateFile(const std::string& path, bool keepBackup, const platform::CodePage& codePage,
+                Heartbeat* heartbeat) {
   const std::string backup = BackupNameOf(path);
   // A taken backup name makes the rename below fail: no need to convert.
   if (platform::GetAttributes(backup) != platform::kNoSuchFile) return false;
   platform::TemporaryFile temporary;  // removed on every way out but the commit
   // The backup's name is as long as the temporary's: past the system's
   // limit the rename would fail, so the file fails as such a rename does.
-  if (!WriteConverted(path, temporary, codePage)) return false;
+  if (!WriteConverted(path, temporary, codePage, heartbeat)) return false;
 
   if (!platform::MoveNoReplace(path, backup).ok()) return false;
   const platform::OsStatus renamed = temporary.MoveTo(path);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/course_names.h"  // BackupNameOf, TemporaryNameOf
+#include "engine/run_sink.h"
 #include "platform/code_page.h"
 
 namespace engine {
@@ -27,8 +28,9 @@ bool NeedsUpdate(const std::string& path);
 //
 // The temporary is named TemporaryNameOf(path), an extension that the walk
 // never treats; a crash can leave it behind, and RecoverTemporary puts that
-// right.
-bool UpdateFile(const std::string& path, bool keepBackup, const platform::CodePage& codePage);
+// right. `heartbeat` (when given, not owned) beats after each chunk written.
+bool UpdateFile(const std::string& path, bool keepBackup, const platform::CodePage& codePage,
+                Heartbeat* heartbeat = nullptr);
 
 // Puts right the temporary `temporaryPath` (IsTemporaryName of its name)
 // left by an interrupted UpdateFile: when its file's own name is missing

@@ -41,8 +41,11 @@ void UpdateFolder(const std::string& folder, int depth, UpdateRun& run) {
       run.log.FileLogged({depth, path, Outcome::Failed, 0});
       continue;
     }
-    if (!NeedsUpdate(path)) continue;
-    if (UpdateFile(path, run.keepBackup, run.codePage)) {
+    const bool due = run.routines != nullptr ? run.routines->NeedsUpdate(path) : NeedsUpdate(path);
+    if (!due) continue;
+    const bool converted = run.routines != nullptr ? run.routines->UpdateFile(path)
+                                                   : UpdateFile(path, run.keepBackup, run.codePage);
+    if (converted) {
       ++run.convertedCount;
       run.log.FileLogged({depth, path, Outcome::Converted, run.convertedCount});
     } else {

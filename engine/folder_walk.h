@@ -5,23 +5,27 @@
 #include <string>
 
 #include "engine/progress_log.h"
+#include "engine/run_sink.h"
 #include "platform/code_page.h"
 
 namespace engine {
 
 struct UpdateRun {
-  bool keepBackup;                 // the backup switch
-  platform::CodePage codePage;     // decides where a replacement may match
+  bool keepBackup;                 // the backup switch, without `routines`
+  platform::CodePage codePage;     // decides where a replacement may match, without `routines`
   std::int32_t& convertedCount;    // the run's count; the walk only increments it
   ProgressSink& log;
+  // The per-file routines, not owned; nullptr: engine::NeedsUpdate, and
+  // engine::UpdateFile with keepBackup and codePage.
+  FileRoutines* routines = nullptr;
 };
 
 // Treats every course file in `folder` and below, depth-first:
 //   - the folder's whole listing is taken first; then each file that is
 //     neither hidden nor system and whose name the walk treats
 //     (IsTreatedName), in listing order: NeedsUpdate, and where true
-//     UpdateFile, logging a success (numbered by run.convertedCount) or a
-//     failure; a file whose name the ANSI code page cannot spell is logged
+//     UpdateFile (run.routines' when given), logging a success (numbered
+//     by run.convertedCount) or a failure; a file whose name the ANSI code page cannot spell is logged
 //     as a failure under the listing's name, and not opened;
 //   - then each subfolder that is neither hidden nor system nor a reparse
 //     point (links and junctions are never followed) and whose name is

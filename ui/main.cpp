@@ -10,10 +10,10 @@
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   using vcl::Application;
-  Application.Initialize();
   Application.SetTitle(ui::messages::kApplicationTitle);
   Application.SetErrorDescriber(&ui::DescribeError);
   try {
+    Application.Initialize();
     ui::Form1 = Application.CreateForm<ui::TForm1>();
   } catch (const std::exception& error) {
     Application.ShowException(error);

@@ -22,4 +22,7 @@ inline constexpr const wchar_t* kUpdatedText =
 inline constexpr const wchar_t* kEndedCaption = L"アップデート終了";
 inline constexpr const wchar_t* kEndedText = L"アップデートが終了しました。";
 
+// Shown by Windows to a user who shuts down or logs off during a run.
+inline constexpr const wchar_t* kRunningReason = L"アップデート中です。終わるまでお待ちください。";
+
 }  // namespace ui::messages

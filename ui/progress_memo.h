@@ -10,7 +10,7 @@ class ProgressMemo : public vcl::TMemo, public engine::ProgressSink {
  public:
   using vcl::TMemo::TMemo;
 
-  // Appends the file's log line and repaints at once.
+  // Appends the file's log line; it shows at the next Flush.
   void FileLogged(const engine::LoggedFile& file) override { AddLine(engine::FormatLogLine(file)); }
 };
 

@@ -1,5 +1,6 @@
 #include "ui/unit1.h"
 
+#include "engine/file_conversion.h"
 #include "engine/folder_walk.h"
 #include "install/install_folder.h"
 #include "platform/code_page.h"
@@ -8,6 +9,7 @@
 #include "ui/messages.h"
 #include "vcl/ansi.h"
 #include "vcl/application.h"
+#include "vcl/run_scope.h"
 
 namespace ui {
 
@@ -37,12 +39,33 @@ TForm1::TForm1()
   ApplyTabOrder();
 }
 
+namespace {
+
+// An update run in the window: the log shown whole when it ends, on every
+// path, then the run scope ended.
+class WindowRun {
+ public:
+  explicit WindowRun(TForm1& form) : scope_(form, messages::kRunningReason), memo_(form.Memo1) {}
+  ~WindowRun() { memo_.Flush(); }
+  WindowRun(const WindowRun&) = delete;
+  WindowRun& operator=(const WindowRun&) = delete;
+
+ private:
+  vcl::TRunScope scope_;
+  ProgressMemo& memo_;
+};
+
+}  // namespace
+
 void TForm1::UpdateClick() {
   ConvertedCount = 0;
   Memo1.Clear();
   const std::string folder = InstallFolder();
-  UpdateFolder(folder, 0);
-  WriteNewVersion(folder);
+  {
+    const WindowRun run(*this);
+    UpdateFolder(folder, 0);
+    WriteNewVersion(folder);
+  }
   vcl::Application.MessageBox(messages::kEndedText, messages::kEndedCaption);
   QuitBtn.SetEnabled(true);
 }
@@ -61,8 +84,23 @@ void TForm1::Button1Click() {
 void TForm1::QuitBtnClick() { Close(); }
 
 void TForm1::UpdateFolder(const std::string& folder, int depth) {
-  engine::UpdateRun run{backup.Checked(), platform::CodePage::Ansi(), ConvertedCount, Memo1};
+  engine::UpdateRun run{false, platform::CodePage::Ansi(), ConvertedCount, Memo1, this};
   engine::UpdateFolder(folder, depth, run);
+}
+
+bool TForm1::NeedsUpdate(const std::string& path) {
+  Beat();
+  return engine::NeedsUpdate(path);
+}
+
+bool TForm1::UpdateFile(const std::string& path) {
+  return engine::UpdateFile(path, backup.Checked(), platform::CodePage::Ansi(), this);
+}
+
+void TForm1::Beat() noexcept {
+  if (!vcl::Application.Running() || !vcl::Application.AnswerDue()) return;
+  Memo1.Flush();
+  vcl::Application.AnswerMessages();
 }
 
 bool TForm1::CheckInstallFolder(const std::string& folder) { return install::CheckInstallFolder(folder); }

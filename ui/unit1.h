@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/run_sink.h"
 #include "ui/progress_memo.h"
 #include "vcl/button.h"
 #include "vcl/check_box.h"
@@ -13,7 +14,7 @@
 
 namespace ui {
 
-class TForm1 : public vcl::TForm {
+class TForm1 : public vcl::TForm, public engine::FileRoutines, private engine::Heartbeat {
  public:
   // Creates the window and its controls from the form description
   // (ui/form1_layout.h), hidden. Throws std::runtime_error when the system
@@ -41,7 +42,9 @@ class TForm1 : public vcl::TForm {
 
   // Update: empties Memo1, updates the install folder's tree (Memo1 shows
   // each converted or failed file as it goes), writes the new version
-  // marker, says that the update has ended and enables QuitBtn.
+  // marker, says that the update has ended and enables QuitBtn. Until the
+  // box, the window takes no input, answers the system between files and
+  // chunks, and holds off a shutdown (see vcl::TRunScope).
   // platform::IoError ends it where it is raised: the lines logged so far
   // stay, ver.txt is not written, QuitBtn keeps its state.
   void UpdateClick();
@@ -54,14 +57,22 @@ class TForm1 : public vcl::TForm {
   void QuitBtnClick();
 
   // Updates the course files in `folder` and below; see engine::UpdateFolder.
-  // The backup switch is the state of `backup` now.
+  // The walk calls NeedsUpdate and UpdateFile below for each course file.
   void UpdateFolder(const std::string& folder, int depth);
+  // See engine::NeedsUpdate; first lets the window answer, when due.
+  bool NeedsUpdate(const std::string& path) override;
+  // See engine::UpdateFile, with the ANSI code page; the backup switch is
+  // the state of `backup` as this call reads it.
+  bool UpdateFile(const std::string& path) override;
   // See install::CheckInstallFolder, IsOldVersion, WriteNewVersion.
   bool CheckInstallFolder(const std::string& folder);
   bool IsOldVersion(const std::string& folder);
   void WriteNewVersion(const std::string& folder);
 
  private:
+  // Between files and chunks: puts the new log lines into Memo1 and lets
+  // the window paint and answer, at most every kAnswerInterval.
+  void Beat() noexcept override;
   // Returns the install folder of the path that Label1 shows, in ANSI bytes.
   std::string InstallFolder() const;
 };

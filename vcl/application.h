@@ -22,12 +22,18 @@ namespace vcl {
 
 class TApplication {
  public:
-  // Prepares the common controls. Call once, before any form exists.
+  // Prepares the common controls and creates the application window: a
+  // top-level window of no size, captioned with the title, that owns every
+  // form and carries the program's taskbar button (an owned window has
+  // none). Call before any form exists; a second call does nothing. Throws
+  // std::runtime_error when the window cannot be created.
   void Initialize();
 
-  // The title of the program's error boxes.
-  void SetTitle(const std::wstring& title) { title_ = title; }
+  // The title of the taskbar button and of the program's error boxes.
+  void SetTitle(const std::wstring& title);
   const std::wstring& Title() const { return title_; }
+  // The application window, or nullptr before Initialize.
+  HWND Handle() const { return window_.get(); }
 
   // Creates a form of type `Form`, owned by the application; the first one
   // created is the main form. Returns it.
@@ -42,10 +48,30 @@ class TApplication {
   // The main form, or nullptr before CreateForm.
   TForm* MainForm() const { return mainForm_; }
 
-  // Shows the main form and runs the message loop (Tab and Shift+Tab move
-  // the focus) until the main form's window is destroyed. Then destroys the
+  // Shows the application window (its taskbar button) and the main form.
+  void ShowMainForm();
+  // Shows the main form and runs the message loop (in every form, Tab and
+  // Shift+Tab move the focus) until the main form's window is destroyed. Then destroys the
   // forms. Returns the program's exit code.
   int Run();
+  // Handles the messages waiting in the thread's queue as Run does, then
+  // returns. A WM_QUIT met is put back for Run.
+  void ProcessMessages();
+
+  // A run: from BeginRun to EndRun (see TRunScope) the program takes no
+  // input and no handler starts; AnswerMessages keeps the windows painting
+  // and answering meanwhile.
+  void BeginRun(HWND form, const wchar_t* reason);
+  void EndRun();
+  // Returns true between BeginRun and EndRun.
+  bool Running() const { return running_; }
+  // Returns true when kAnswerInterval has passed since the run began or
+  // since AnswerMessages last ran: cheap, for calling between small steps.
+  bool AnswerDue() const;
+  // During a run: handles the messages waiting in the queue, except the
+  // user's input (keys, mouse, the frame's buttons), which it drops.
+  void AnswerMessages();
+  static constexpr unsigned kAnswerInterval = 50;  // ms
 
   // Shows `text` under `caption` with an OK button and no icon, over the
   // main form.
@@ -78,6 +104,19 @@ class TApplication {
   void FormDestroyed(const TForm& form);
 
  private:
+  // Hands one message to its form's dialog keys (Tab, Shift+Tab) or to
+  // its window procedure.
+  void Dispatch(MSG& message);
+
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // Handles a message of the application window: the taskbar's minimise,
+  // restore and close act on the main form.
+  LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+  UniqueWindow window_;  // the application window
+  bool running_ = false;
+  HWND runningForm_ = nullptr;   // the form whose run holds off a shutdown
+  unsigned long long answered_ = 0;  // GetTickCount64 when messages were last answered
   std::wstring title_;
   std::vector<std::unique_ptr<TForm>> forms_;
   TForm* mainForm_ = nullptr;

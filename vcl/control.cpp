@@ -3,14 +3,18 @@
 #include <stdexcept>
 
 #include "vcl/form.h"
+#include "vcl/scaling.h"
 
 namespace vcl {
 
 TControl::TControl(TForm& owner, const WindowSettings& settings) : tabOrder_(settings.tabOrder) {
-  DWORD style = WS_CHILD | WS_VISIBLE | settings.style;
+  // Clipped by the siblings above it, so that where two controls overlap
+  // the one above shows whole, whatever order they paint in.
+  DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | settings.style;
   if (settings.tabOrder != kNoTabStop) style |= WS_TABSTOP;
-  window_ = CreateWindowExW(settings.extendedStyle, settings.className, settings.caption, style, settings.bounds.left,
-                            settings.bounds.top, settings.bounds.width, settings.bounds.height, owner.Handle(),
+  const Bounds bounds = Scaled(settings.bounds);
+  window_ = CreateWindowExW(settings.extendedStyle, settings.className, settings.caption, style, bounds.left,
+                            bounds.top, bounds.width, bounds.height, owner.Handle(),
                             nullptr, GetModuleHandleW(nullptr), nullptr);
   if (window_ == nullptr) {
     throw std::runtime_error("cannot create a control window (error " + std::to_string(GetLastError()) +

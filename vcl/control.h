@@ -11,7 +11,8 @@ namespace vcl {
 
 class TForm;
 
-// Position and size in pixels of the form's client area.
+// Position and size in pixels of the form's client area at 96 DPI (see
+// vcl/scaling.h).
 struct Bounds {
   int left;
   int top;
@@ -49,7 +50,7 @@ class TControl {
  protected:
   struct WindowSettings {
     const wchar_t* className;  // a standard Windows class: L"BUTTON", L"STATIC", L"EDIT"
-    DWORD style;               // added to WS_CHILD | WS_VISIBLE
+    DWORD style;               // added to WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS
     DWORD extendedStyle;
     Bounds bounds;
     const wchar_t* caption;

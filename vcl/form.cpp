@@ -5,6 +5,7 @@
 #include <string>
 
 #include "vcl/application.h"
+#include "vcl/scaling.h"
 
 namespace vcl {
 namespace {
@@ -35,11 +36,11 @@ void RegisterFormClass(const wchar_t* className, WNDPROC procedure) {
 
 TForm::TForm(const FormSettings& settings) : font_(CreateFontFrom(settings.font)) {
   RegisterFormClass(settings.className, &TForm::WindowProc);
-  RECT frame = {0, 0, settings.clientWidth, settings.clientHeight};
+  RECT frame = {0, 0, Scaled(settings.clientWidth), Scaled(settings.clientHeight)};
   AdjustWindowRectEx(&frame, kFormStyle, FALSE, kFormExtendedStyle);
   HWND window = CreateWindowExW(kFormExtendedStyle, settings.className, settings.caption, kFormStyle,
-                                settings.left, settings.top, frame.right - frame.left,
-                                frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleW(nullptr),
+                                Scaled(settings.left), Scaled(settings.top), frame.right - frame.left,
+                                frame.bottom - frame.top, Application.Handle(), nullptr, GetModuleHandleW(nullptr),
                                 this);
   // WM_NCCREATE has put the window into window_ already.
   if (window == nullptr) {
@@ -52,6 +53,10 @@ TForm::~TForm() {
     SetWindowLongPtrW(window_.get(), GWLP_USERDATA, 0);
     window_.Reset();
   }
+}
+
+bool TForm::IsForm(HWND window) {
+  return reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)) == &TForm::WindowProc;
 }
 
 void TForm::Show() {
@@ -69,21 +74,42 @@ void TForm::Close() {
 void TForm::AddControl(TControl& control) { controls_.push_back(&control); }
 
 void TForm::ApplyTabOrder() {
-  std::vector<TControl*> focusable;
+  std::vector<TControl*> order;
   for (TControl* control : controls_) {
-    if (control->TabOrder() != kNoTabStop) focusable.push_back(control);
+    if (control->TabOrder() != kNoTabStop) order.push_back(control);
   }
-  std::stable_sort(focusable.begin(), focusable.end(),
+  std::stable_sort(order.begin(), order.end(),
                    [](const TControl* a, const TControl* b) { return a->TabOrder() < b->TabOrder(); });
+  for (auto label = controls_.rbegin(); label != controls_.rend(); ++label) {
+    if ((*label)->TabOrder() == kNoTabStop) order.push_back(*label);
+  }
   // Each one goes to the bottom of the window order, so that they end up
-  // there in tab order, which GetNextDlgTabItem follows.
-  for (TControl* control : focusable) {
+  // there in this order; GetNextDlgTabItem follows it.
+  for (TControl* control : order) {
     SetWindowPos(control->Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
 }
 
 LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   HWND window = window_.get();
+  if (Application.Running()) {
+    // No handler starts and the window stays during a run.
+    switch (message) {
+      case WM_COMMAND:
+      case WM_CLOSE:
+        return 0;
+      case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) != SC_MINIMIZE && (wParam & 0xFFF0) != SC_RESTORE) return 0;
+        break;
+      case WM_QUERYENDSESSION:
+        return FALSE;
+      case WM_SETCURSOR:
+        SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+        return TRUE;
+      default:
+        break;
+    }
+  }
   switch (message) {
     case WM_COMMAND:
       if (lParam != 0) {
@@ -102,6 +128,15 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
       }
       break;
+    }
+    case WM_NEXTDLGCTL: {
+      // A multi-line edit takes Tab and Shift+Tab itself and asks its parent
+      // to move the focus with this message, which only the dialog
+      // procedure handles: DefWindowProc ignores it.
+      HWND next = LOWORD(lParam) != 0 ? reinterpret_cast<HWND>(wParam)
+                                      : GetNextDlgTabItem(window, GetFocus(), wParam != 0 ? TRUE : FALSE);
+      if (next != nullptr) SetFocus(next);
+      return 0;
     }
     case WM_ACTIVATE:
       if (LOWORD(wParam) == WA_INACTIVE) {

@@ -13,7 +13,7 @@ namespace vcl {
 struct FormSettings {
   const wchar_t* className;  // the registered window class, e.g. L"TForm1"
   const wchar_t* caption;
-  int left;                  // screen position of the window
+  int left;                  // screen position of the window; all pixels at 96 DPI
   int top;
   int clientWidth;           // size of the client area in pixels
   int clientHeight;
@@ -24,11 +24,14 @@ class TForm {
  public:
   // Registers the window class (once per name) and creates the window,
   // hidden, with a fixed dialog border, no minimise or maximise box and the
-  // button-face background. Throws std::runtime_error when it cannot.
+  // button-face background, owned by the application window (if any). Throws std::runtime_error when it cannot.
   explicit TForm(const FormSettings& settings);
   TForm(const TForm&) = delete;
   TForm& operator=(const TForm&) = delete;
   virtual ~TForm();
+
+  // Returns true when `window` is the window of a form.
+  static bool IsForm(HWND window);
 
   // The form's window; nullptr once it has been destroyed.
   HWND Handle() const { return window_.get(); }
@@ -44,8 +47,12 @@ class TForm {
 
   // Called by each control as it is created: adds it to the form's controls.
   void AddControl(TControl& control);
-  // Puts the controls that take focus into the window order of their tab
-  // order, which Tab and Shift+Tab follow. Call once all controls exist.
+  // Puts the controls into their window order, top to bottom: those that
+  // take the focus in their tab order (which Tab and Shift+Tab follow),
+  // then the labels, each one above those created before it. Since every
+  // control is clipped by the siblings above it, a control shows whole over
+  // a label, and a label over an earlier one, whatever the order of
+  // painting. Call once all controls exist.
   void ApplyTabOrder();
 
  protected:

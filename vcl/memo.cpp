@@ -23,20 +23,29 @@ TMemo::TMemo(TForm& owner, const MemoSettings& settings)
   SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);
 }
 
-void TMemo::Clear() { SetWindowTextW(Handle(), L""); }
+void TMemo::Clear() {
+  pending_.clear();
+  SetWindowTextW(Handle(), L"");
+}
 
+// Each line ends with CR LF, so that an empty line counts as one.
 void TMemo::AddLine(const std::wstring& line) {
+  pending_ += line;
+  pending_ += L"\r\n";
+}
+
+void TMemo::Flush() noexcept {
+  if (pending_.empty()) return;
   HWND window = Handle();
-  // Each line ends with CR LF, so that an empty line counts as one.
   const LRESULT length = GetWindowTextLengthW(window);
-  const std::wstring text = line + L"\r\n";
   SendMessageW(window, EM_SETSEL, static_cast<WPARAM>(length), length);
-  SendMessageW(window, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+  SendMessageW(window, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(pending_.c_str()));
   SendMessageW(window, EM_SCROLLCARET, 0, 0);
-  UpdateWindow(window);
+  pending_.clear();
 }
 
 std::vector<std::wstring> TMemo::Lines() const {
+  const_cast<TMemo*>(this)->Flush();
   const std::wstring text = Caption();
   std::vector<std::wstring> lines;
   if (text.empty()) return lines;

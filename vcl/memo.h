@@ -23,12 +23,15 @@ class TMemo : public TControl {
 
   // Empties the memo.
   void Clear();
-  // Appends `line` as the memo's last line, scrolls it into view and
-  // repaints the memo at once, so that the line shows while the program is
-  // still busy.
+  // Appends `line` as the memo's last line. It reaches the window at the
+  // next Flush (or Lines), so that a burst of lines costs the window one
+  // change and one scroll, not one each.
   void AddLine(const std::wstring& line);
-  // Returns the memo's lines (none when it is empty); the break after the
-  // last line starts no line of its own.
+  // Puts the lines added since the last Flush into the window and scrolls
+  // the last one into view; it shows when the window next paints.
+  void Flush() noexcept;
+  // Returns the memo's lines (none when it is empty), after a Flush; the
+  // break after the last line starts no line of its own.
   std::vector<std::wstring> Lines() const;
 
   // A read-only memo keeps the window colour that an editable one has.
@@ -36,6 +39,7 @@ class TMemo : public TControl {
 
  private:
   bool readOnly_;
+  mutable std::wstring pending_;  // lines added since the last Flush, each ended by CR LF
 };
 
 }  // namespace vcl

@@ -2,6 +2,7 @@
 // gets enabled, the log of each run, and an I/O error that ends a run.
 #include "ui/unit1.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 #include "tests/vcl/fake_dialogs.h"
+#include "tests/vcl/real_input.h"
 #include "tools/coursegen/sample_course.h"
 #include "ui/error_text.h"
 #include "ui/messages.h"
@@ -167,6 +169,43 @@ TEST_F(Unit1Test, RunsLogNumberFromOneAndEnableQuit) {
   EXPECT_EQ(Captions().size(), 3u);
 }
 
+// Counts the window's own routines as the walk calls them, and flips the
+// backup box after each conversion.
+class FlippingForm : public ui::TForm1 {
+ public:
+  bool NeedsUpdate(const std::string& path) override {
+    ++asked;
+    return TForm1::NeedsUpdate(path);
+  }
+  bool UpdateFile(const std::string& path) override {
+    converted.push_back(path);
+    const bool done = TForm1::UpdateFile(path);
+    backup.SetChecked(!backup.Checked());
+    return done;
+  }
+  int asked = 0;
+  std::vector<std::string> converted;
+};
+
+TEST_F(Unit1Test, TheWalkGoesThroughTheWindowsRoutinesWhichReadTheBackupBoxForEachFile) {
+  const std::string folder = dir / "NBR";
+  FlippingForm flipping;
+  dialogs.picks.push_back(Wide(folder + "\\default.htm"));
+  flipping.Button1.Click();
+  flipping.backup.SetChecked(true);
+  flipping.Update.Click();
+
+  ASSERT_EQ(flipping.converted.size(), course.needsUpdate.size());
+  // Asked of every course file, also of those that need nothing.
+  EXPECT_GT(flipping.asked, static_cast<int>(flipping.converted.size()));
+  for (std::size_t i = 0; i < flipping.converted.size(); ++i) {
+    const std::string& path = flipping.converted[i];
+    const std::size_t dot = path.rfind('.');
+    // Ticked for the first file, cleared for the second, and so on.
+    EXPECT_EQ(nbrtest::Exists(path.substr(0, dot) + "_v1_0_0" + path.substr(dot)), i % 2 == 0) << path;
+  }
+}
+
 TEST_F(Unit1Test, IoErrorEndsTheRunInTheErrorBoxKeepingTheLog) {
   const std::string folder = dir / "NBR";
   Pick(folder + "\\default.htm");
@@ -200,6 +239,76 @@ TEST_F(Unit1Test, UnreadableVersionMarkerEndsTheFileChoiceBeforeUpdateIsEnabled)
   EXPECT_NE(dialogs.boxes[0].text.find(L"ファイルを開けませんでした。"), std::wstring::npos);
   EXPECT_EQ(form.Label1.Caption(), Wide(folder + "\\default.htm"));
   EXPECT_FALSE(form.Update.Enabled());
+}
+
+TEST_F(Unit1Test, TabAndShiftTabWalkTheTabOrderFromEveryControl) {
+  // Every control enabled, as after a first run.
+  form.Update.SetEnabled(true);
+  form.QuitBtn.SetEnabled(true);
+  form.Show();
+  nbrtest::BringToFront(form.Handle());
+  ASSERT_EQ(GetForegroundWindow(), form.Handle());
+  struct Case {
+    vcl::TControl* from;
+    bool shift;
+    vcl::TControl* to;
+  };
+  const Case cases[] = {
+      {&form.Button1, false, &form.QuitBtn},   {&form.QuitBtn, false, &form.Memo1},
+      {&form.Memo1, false, &form.Update},      {&form.Update, false, &form.CancelBtn},
+      {&form.CancelBtn, false, &form.backup},  {&form.backup, false, &form.Button1},
+      {&form.Button1, true, &form.backup},     {&form.Memo1, true, &form.QuitBtn},
+      {&form.Update, true, &form.Memo1},       {&form.QuitBtn, true, &form.Button1},
+  };
+  for (const Case& c : cases) {
+    SetFocus(c.from->Handle());
+    ASSERT_EQ(GetFocus(), c.from->Handle());
+    nbrtest::PressKey(VK_TAB, c.shift);
+    EXPECT_EQ(GetFocus(), c.to->Handle()) << (c.shift ? "Shift+Tab from " : "Tab from ") << c.from->TabOrder();
+  }
+}
+
+TEST_F(Unit1Test, WhereControlsOverlapTheOneAboveShowsWholeWhateverPaintsLast) {
+  struct Created {
+    vcl::TControl* control;
+    bool label;
+  };
+  // In the order of creation.
+  const Created created[] = {
+      {&form.Button1, false}, {&form.QuitBtn, false}, {&form.Label1, true},    {&form.Label2, true},
+      {&form.Memo1, false},   {&form.Update, false},  {&form.Label3, true},    {&form.Label4, true},
+      {&form.Label5, true},   {&form.Label6, true},   {&form.Label7, true},    {&form.Label8, true},
+      {&form.CancelBtn, false}, {&form.backup, false},
+  };
+  auto windowOrder = [&](HWND control) {
+    int position = 0;
+    for (HWND child = GetWindow(form.Handle(), GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT), ++position) {
+      if (child == control) return position;
+    }
+    return -1;
+  };
+  int overlaps = 0;
+  for (std::size_t i = 0; i < std::size(created); ++i) {
+    const Created& earlier = created[i];
+    EXPECT_NE(GetWindowLongPtrW(earlier.control->Handle(), GWL_STYLE) & WS_CLIPSIBLINGS, 0) << i;
+    for (std::size_t j = i + 1; j < std::size(created); ++j) {
+      const Created& later = created[j];
+      RECT a, b, common;
+      GetWindowRect(earlier.control->Handle(), &a);
+      GetWindowRect(later.control->Handle(), &b);
+      if (!IntersectRect(&common, &a, &b)) continue;
+      ++overlaps;
+      // A control shows over a label, a label over an earlier label.
+      const Created& above = earlier.label && !later.label ? later : !earlier.label && later.label ? earlier : later;
+      const Created& below = &above == &later ? earlier : later;
+      EXPECT_LT(windowOrder(above.control->Handle()), windowOrder(below.control->Handle())) << i << " " << j;
+    }
+  }
+  EXPECT_EQ(overlaps, 2);  // Label3 over Label4, Label5 over Button1
+
+  // Wine clips a child's painting by its siblings anyway, so a picture
+  // cannot show the difference there; on Windows the style bits decide.
 }
 
 TEST_F(Unit1Test, CancelAndQuitCloseTheWindow) {

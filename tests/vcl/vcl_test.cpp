@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/vcl/fake_dialogs.h"
+#include "tests/vcl/real_input.h"
 #include "vcl/application.h"
 #include "vcl/button.h"
 #include "vcl/check_box.h"
@@ -104,6 +105,58 @@ TEST(Form, CloseDestroysTheWindow) {
   TestForm form;
   form.Close();
   EXPECT_EQ(form.Handle(), nullptr);
+}
+
+// Last: from here on the forms of this program are owned by the application
+// window, and this form is the main form.
+TEST(Application, TheTaskbarButtonBelongsToTheApplicationWindowCaptionedWithTheTitle) {
+  vcl::Application.SetTitle(L"タイトル");
+  vcl::Application.Initialize();
+  HWND application = vcl::Application.Handle();
+  ASSERT_NE(application, nullptr);
+  vcl::Application.SetTitle(L"アプリケーションの題");
+  auto* form = vcl::Application.CreateForm<TestForm>();
+  vcl::Application.ShowMainForm();
+  vcl::Application.ProcessMessages();
+
+  // The taskbar shows a button for a visible top-level window that has no
+  // owner and is no tool window, and for no owned window unless it asks.
+  wchar_t caption[64] = {};
+  GetWindowTextW(application, caption, 64);
+  EXPECT_STREQ(caption, L"アプリケーションの題");
+  EXPECT_TRUE(IsWindowVisible(application));
+  EXPECT_EQ(GetWindow(application, GW_OWNER), nullptr);
+  EXPECT_EQ(GetWindowLongPtrW(application, GWL_EXSTYLE) & (WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE), 0);
+  EXPECT_NE(GetWindowLongPtrW(application, GWL_STYLE) & WS_MINIMIZEBOX, 0);
+  RECT bounds;
+  GetWindowRect(application, &bounds);
+  EXPECT_EQ(bounds.right - bounds.left, 0);
+  EXPECT_EQ(bounds.bottom - bounds.top, 0);
+  EXPECT_EQ(GetWindow(form->Handle(), GW_OWNER), application);
+  EXPECT_EQ(GetWindowLongPtrW(form->Handle(), GWL_EXSTYLE) & WS_EX_APPWINDOW, 0);
+  GetWindowTextW(form->Handle(), caption, 64);
+  EXPECT_STREQ(caption, L"テスト");
+
+  // Minimise and restore from the taskbar button: the form goes and comes
+  // back active, with the focus where it was.
+  nbrtest::BringToFront(form->Handle());
+  SetFocus(form->Box.Handle());
+  SendMessageW(application, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  vcl::Application.ProcessMessages();
+  EXPECT_TRUE(IsIconic(application));
+  EXPECT_FALSE(IsWindowVisible(form->Handle()));
+  SendMessageW(application, WM_SYSCOMMAND, SC_RESTORE, 0);
+  vcl::Application.ProcessMessages();
+  EXPECT_FALSE(IsIconic(application));
+  EXPECT_TRUE(IsWindowVisible(form->Handle()));
+  EXPECT_EQ(GetActiveWindow(), form->Handle());
+  EXPECT_EQ(GetFocus(), form->Box.Handle());
+
+  // The taskbar's close closes the main form.
+  SendMessageW(application, WM_CLOSE, 0, 0);
+  EXPECT_EQ(form->Handle(), nullptr);
+  MSG quit;
+  EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
 
 }  // namespace

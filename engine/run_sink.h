@@ -1,0 +1,32 @@
+// What an update run asks of the front end that starts it, beside the
+// progress log: the per-file routines, and a beat between steps of long
+// work. The window implements both; the engine knows neither windows nor
+// messages.
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+// The routines that the walk calls for each course file. The window makes
+// them its own, so that it reads the backup switch for every file.
+class FileRoutines {
+ public:
+  virtual ~FileRoutines() = default;
+  // See engine::NeedsUpdate.
+  virtual bool NeedsUpdate(const std::string& path) = 0;
+  // See engine::UpdateFile; the backup switch and code page are the
+  // implementer's.
+  virtual bool UpdateFile(const std::string& path) = 0;
+};
+
+// Called between steps of work that can take long (between the chunks of a
+// file being converted), so that the front end can keep its window
+// answering. Cheap when it has nothing to do; must not throw.
+class Heartbeat {
+ public:
+  virtual ~Heartbeat() = default;
+  virtual void Beat() noexcept = 0;
+};
+
+}  // namespace engine

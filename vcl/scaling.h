@@ -1,0 +1,19 @@
+// The form description is in pixels at 96 DPI; at startup every position,
+// size and font height is scaled by the system's DPI / 96, so that the
+// window keeps its proportions where the user has set larger text.
+#pragma once
+
+#include "vcl/control.h"
+
+namespace vcl {
+
+// Returns the system's DPI (96 at 100 %), as the screen reports it to a
+// DPI-aware program.
+int SystemDpi();
+
+// Returns `pixels` of the form description at the system's DPI, rounded to
+// the nearest pixel (unchanged at 96 DPI).
+int Scaled(int pixels);
+Bounds Scaled(const Bounds& bounds);
+
+}  // namespace vcl
