@@ -3,7 +3,9 @@
 # private Xvfb display, in a Wine prefix of its own, the driver works EXE:
 # a run with backups, then a run whose ver.txt cannot be written
 # (chattr +i, when this file system and user allow it). Saves a screenshot
-# of the window after the run.
+# of the window after the run. EXE may be a 32-bit program driven by a
+# 64-bit driver; where 32-bit code runs emulated, each start of it takes
+# about a minute.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../../.." && pwd)
 export WINEPREFIX=$1
@@ -12,6 +14,12 @@ exe=$3
 shot=$4
 . "$here/tools/wine-env.sh"
 . "$here/tools/wine-ui.sh"
+. "$here/tools/windows-tree.sh"
+if [ ! -f "$exe" ]; then
+  echo "e2e: no program $exe (tools/build.sh dist builds dist/NBRUpdate.exe)" >&2
+  exit 1
+fi
+wine_require_loader_for "$exe"
 wine_prepare_ui_prefix
 start_xvfb
 course="$WINEPREFIX/drive_c/Program Files/NBR"
@@ -25,7 +33,7 @@ trap cleanup EXIT
 
 windows_path() { echo "Z:${1//\//\\}"; }
 loader=$(wine_loader_for "$driver")
-drive() { timeout -k 5 120 "$loader" "$driver" "$@"; }
+drive() { timeout -k 5 900 "$loader" "$driver" "$@"; }
 
 bmp="${shot%.png}.bmp"
 drive run "$(windows_path "$exe")" "$(windows_path "$bmp")"
