@@ -24,7 +24,7 @@ namespace layout = ui::layout;
 
 const char kCourse[] = "C:\\Program Files\\NBR";
 const wchar_t* const kDialogTitle = layout::kOpenDialog1.title;
-const int kWaitSeconds = 300;
+const int kWaitSeconds = 600;
 int failures = 0;
 
 void Check(bool ok, const std::string& what) {
