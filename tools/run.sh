@@ -69,7 +69,15 @@ course="$WINEPREFIX/drive_c/Program Files/NBR"
 if [ ! -e "$course/default.htm" ]; then
   echo "run: writing a sample course to C:\\Program Files\\NBR"
   mkdir -p "$(dirname "$course")"
-  with_progress "writing the sample course" "$(wine_loader_for "$coursegen")" "$coursegen" 'C:\Program Files\NBR'
+  status=0
+  with_progress "writing the sample course" "$(wine_loader_for "$coursegen")" "$coursegen" 'C:\Program Files\NBR' ||
+    status=$?
+  if [ "$status" -ne 0 ]; then
+    # Seen once under emulation: the generator killed as it ended, its
+    # course complete.
+    [ -e "$course/default.htm" ] || exit "$status"
+    echo "run: the generator ended with status $status after writing the course"
+  fi
 else
   echo "run: using the course already in C:\\Program Files\\NBR ($course)"
 fi
