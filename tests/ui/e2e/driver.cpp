@@ -5,8 +5,9 @@
 //   driver locked EXE           update with ver.txt unwritable: the error box
 // Exits 0 when every check passed; prints each failure. Controls are found by
 // their class and their caption in the form description, never by place.
-// Every wait lasts up to kWaitSeconds: where 32-bit code runs emulated, the
-// program takes about a minute to start and its dialogs seconds to open.
+// The program's start is awaited up to kStartSeconds, every other change up
+// to kWaitSeconds: where 32-bit code runs emulated, the program takes a
+// minute or more to start and its dialogs many seconds to open.
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -24,7 +25,8 @@ namespace layout = ui::layout;
 
 const char kCourse[] = "C:\\Program Files\\NBR";
 const wchar_t* const kDialogTitle = layout::kOpenDialog1.title;
-const int kWaitSeconds = 600;
+const int kStartSeconds = 600;
+const int kWaitSeconds = 240;
 int failures = 0;
 
 void Check(bool ok, const std::string& what) {
@@ -47,13 +49,13 @@ std::string Utf8(const std::wstring& text) {
   return out;
 }
 
-// Waits up to kWaitSeconds for `found` to give a window.
-HWND WaitFor(const std::function<HWND()>& found, const std::string& what) {
-  for (int i = 0; i < kWaitSeconds * 10; ++i) {
+// Waits up to `seconds` for `found` to give a window.
+HWND WaitFor(const std::function<HWND()>& found, const std::string& what, int seconds = kWaitSeconds) {
+  for (int i = 0; i < seconds * 10; ++i) {
     if (HWND window = found()) return window;
     Sleep(100);
   }
-  Fail("no " + what + " within " + std::to_string(kWaitSeconds) + " s");
+  Fail("no " + what + " within " + std::to_string(seconds) + " s");
 }
 
 // Waits up to kWaitSeconds for `done`; returns whether it came.
@@ -145,9 +147,9 @@ Program Start(const std::string& exe) {
                       &program.process)) {
     Fail("cannot start " + exe + " (error " + std::to_string(GetLastError()) + ")");
   }
-  WaitForInputIdle(program.process.hProcess, kWaitSeconds * 1000);
+  WaitForInputIdle(program.process.hProcess, kStartSeconds * 1000);
   program.main = WaitFor([] { return FindWindowW(layout::kForm1.className, layout::kForm1.caption); },
-                         "window TForm1");
+                         "window TForm1", kStartSeconds);
   return program;
 }
 
