@@ -41,3 +41,31 @@ if ! locale -a 2>/dev/null | grep -qix 'ja_JP.utf8'; then
     $sudo locale-gen >/dev/null
   fi
 fi
+
+# The shipped program is 32-bit. Where this kernel runs no 32-bit processes
+# (its IA-32 emulation is switched off), qemu-user runs them: i386 ELF
+# programs, the 32-bit Wine loader among them, are registered with
+# binfmt_misc to /usr/bin/qemu-i386 (the magic and mask of Debian's entry).
+# Not kept across a reboot: this step registers it again.
+if ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
+  if ! dpkg-query -W -f='${Status}' qemu-user 2>/dev/null | grep -q '^install ok installed$'; then
+    echo "bootstrap: this kernel runs no 32-bit programs: installing qemu-user"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends qemu-user >/dev/null
+  fi
+  binfmt=/proc/sys/fs/binfmt_misc
+  if [ ! -e "$binfmt/register" ]; then
+    $sudo mount -t binfmt_misc binfmt_misc "$binfmt"
+  fi
+  if [ -e "$binfmt/qemu-i386" ]; then
+    echo 1 | $sudo tee "$binfmt/qemu-i386" >/dev/null
+  else
+    echo "bootstrap: registering i386 ELF programs with binfmt_misc to run under /usr/bin/qemu-i386"
+    printf '%s' ':qemu-i386:M::\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00:\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:/usr/bin/qemu-i386:' |
+      $sudo tee "$binfmt/register" >/dev/null
+  fi
+  if ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
+    echo "bootstrap: the 32-bit Wine loader still does not run (see $binfmt/qemu-i386)" >&2
+    exit 1
+  fi
+fi

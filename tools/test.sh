@@ -1,9 +1,34 @@
 #!/usr/bin/env bash
 # Builds every tree and runs every suite: native, sanitizers, Windows under
-# Wine (code page 932). Fails when any test fails.
+# Wine (code page 932), fuzzing. Fails when any test fails, and before any
+# when this machine cannot start the shipped 32-bit program: every run works
+# the real 32-bit window (dist/NBRUpdate.exe). Where 32-bit code runs only
+# emulated, the Windows suites run on the x86-64 tree, whose end-to-end test
+# then also drives dist/NBRUpdate.exe, and so does the first `make run`.
+# Prints the time of each part at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/windows-tree.sh
+
+support=$(wine32_support)
+if [ "$support" = none ]; then
+  wine32_unsupported_message
+  exit 1
+fi
+echo "== 32-bit Windows programs run here: $support"
+
+times=()
+part_started=$SECONDS
+part_done() {
+  times+=("$(printf '%-40s %5d s' "$1" $((SECONDS - part_started)))")
+  part_started=$SECONDS
+}
+report_times() {
+  echo "== time of each part"
+  printf '%s\n' "${times[@]}"
+  printf '%-40s %5d s\n' "total" "$SECONDS"
+}
+trap report_times EXIT
 
 run_ctest() {
   local dir=$1
@@ -12,16 +37,29 @@ run_ctest() {
 }
 
 tools/build.sh native
+part_done "build native"
 run_ctest build/native
+part_done "tests native"
 tools/build.sh asan
+part_done "build asan"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build/asan
+part_done "tests asan"
 
 tools/build.sh win32
-tools/build.sh dist  # the shipped program, whose resources the window tests read
+tools/build.sh dist  # the shipped program
+part_done "build win32 and dist"
 tree=$(windows_test_tree)
-[ "$tree" = win32 ] || tools/build.sh "$tree"
+if [ "$tree" != win32 ]; then
+  tools/build.sh "$tree"
+  part_done "build $tree"
+fi
+# Every test prefix but the first run's is a copy of one made here.
+export NBR_WINE_TEMPLATE=$PWD/build/wineprefix-template
 WINEPREFIX=$PWD/build/$tree/wineprefix bash -c '. tools/wine-env.sh && wine_prepare_prefix'
+part_done "Wine prefixes (template, $tree)"
 run_ctest "build/$tree"
+part_done "tests $tree (shipped program: dist/NBRUpdate.exe)"
 
 # Differential fuzzing of the streaming converter, bounded; `make fuzz` runs longer.
 tools/fuzz.sh 60
+part_done "fuzz"

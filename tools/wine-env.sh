@@ -16,10 +16,24 @@ wine_loader_for() {
   fi
 }
 
-# Creates the prefix once (about 15 s), with unmanaged windows so that a
-# closed box does not stall without a window manager.
+# Creates the prefix once, with unmanaged windows so that a closed box does
+# not stall without a window manager. About 15 s; minutes where 32-bit code
+# runs emulated, as wineboot then sets up the prefix's 32-bit side under the
+# emulator. So when NBR_WINE_TEMPLATE names a folder (tools/test.sh sets it),
+# the prefix is made there once and copied.
 wine_prepare_prefix() {
   mkdir -p "$(dirname "$WINEPREFIX")"
+  if [ -n "${NBR_WINE_TEMPLATE:-}" ] && [ "$WINEPREFIX" != "$NBR_WINE_TEMPLATE" ]; then
+    (
+      flock 9
+      if [ ! -f "$WINEPREFIX/.nbr-ready" ]; then
+        WINEPREFIX=$NBR_WINE_TEMPLATE NBR_WINE_TEMPLATE= wine_prepare_prefix
+        rm -rf "$WINEPREFIX"
+        cp -a --reflink=auto "$NBR_WINE_TEMPLATE" "$WINEPREFIX"
+      fi
+    ) 9>"$WINEPREFIX.lock"
+    return
+  fi
   (
     flock 9
     if [ ! -f "$WINEPREFIX/system.reg" ] || [ ! -f "$WINEPREFIX/.nbr-ready" ]; then

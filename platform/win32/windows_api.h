@@ -1,12 +1,7 @@
-// The one way this program includes <windows.h>.
+// The one way this program includes <windows.h>. The Windows version it
+// targets (_WIN32_WINNT, WINVER) is set once, by the build (CMakeLists.txt).
 #pragma once
 
-#ifndef _WIN32_WINNT
-#define _WIN32_WINNT 0x0600  // Windows Vista
-#endif
-#ifndef WINVER
-#define WINVER _WIN32_WINNT
-#endif
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif

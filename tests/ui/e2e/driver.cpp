@@ -3,7 +3,11 @@
 //   driver prepare              writes the sample course to C:\Program Files\NBR
 //   driver run EXE SHOT.bmp     cancel, pick default.htm, back up, update, quit
 //   driver locked EXE           update with ver.txt unwritable: the error box
-// Exits 0 when every check passed; prints each failure.
+// Exits 0 when every check passed; prints each failure. Controls are found by
+// their class and their caption in the form description, never by place.
+// The program's start is awaited up to kStartSeconds, every other change up
+// to kWaitSeconds: where 32-bit code runs emulated, the program takes a
+// minute or more to start and its dialogs many seconds to open.
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -13,12 +17,16 @@
 #include "platform/win32/windows_api.h"
 #include "tests/support/temp_folder.h"
 #include "tools/coursegen/sample_course.h"
+#include "ui/form1_layout.h"
 
 namespace {
 
+namespace layout = ui::layout;
+
 const char kCourse[] = "C:\\Program Files\\NBR";
-const wchar_t kMainCaption[] = L"ヌビレト　アップデート";
-const wchar_t kDialogTitle[] = L"『ヌビレト』のインストールフォルダのdefault.htmを指定してください。";
+const wchar_t* const kDialogTitle = layout::kOpenDialog1.title;
+const int kStartSeconds = 600;
+const int kWaitSeconds = 240;
 int failures = 0;
 
 void Check(bool ok, const std::string& what) {
@@ -41,18 +49,26 @@ std::string Utf8(const std::wstring& text) {
   return out;
 }
 
-// Waits up to 30 s for `found` to give a window.
-HWND WaitFor(const std::function<HWND()>& found, const std::string& what) {
-  for (int i = 0; i < 300; ++i) {
+// Waits up to `seconds` for `found` to give a window.
+HWND WaitFor(const std::function<HWND()>& found, const std::string& what, int seconds = kWaitSeconds) {
+  for (int i = 0; i < seconds * 10; ++i) {
     if (HWND window = found()) return window;
     Sleep(100);
   }
-  Fail("no " + what + " within 30 s");
+  Fail("no " + what + " within " + std::to_string(seconds) + " s");
+}
+
+// Waits up to kWaitSeconds for `done`; returns whether it came.
+bool WaitUntil(const std::function<bool()>& done) {
+  for (int i = 0; i < kWaitSeconds * 10; ++i) {
+    if (done()) return true;
+    Sleep(100);
+  }
+  return false;
 }
 
 void WaitGone(HWND window, const std::string& what) {
-  for (int i = 0; i < 300 && IsWindow(window); ++i) Sleep(100);
-  Check(!IsWindow(window), what + " closes");
+  Check(WaitUntil([&] { return !IsWindow(window); }), what + " closes");
 }
 
 std::wstring Text(HWND window) {
@@ -74,17 +90,6 @@ HWND Child(HWND parent, const wchar_t* className, const wchar_t* caption) {
   return child;
 }
 
-// The child whose top-left corner stands at (left, top) of the client area.
-HWND ChildAt(HWND parent, int left, int top) {
-  for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-    RECT rect;
-    GetWindowRect(child, &rect);
-    POINT corner = {rect.left, rect.top};
-    ScreenToClient(parent, &corner);
-    if (corner.x == left && corner.y == top) return child;
-  }
-  Fail("no control at " + std::to_string(left) + "," + std::to_string(top));
-}
 
 // Presses a button as a click does; posted, so that a modal box or dialog
 // that the click opens does not hold up the driver.
@@ -142,14 +147,15 @@ Program Start(const std::string& exe) {
                       &program.process)) {
     Fail("cannot start " + exe + " (error " + std::to_string(GetLastError()) + ")");
   }
-  WaitForInputIdle(program.process.hProcess, 30000);
-  program.main = WaitFor([] { return FindWindowW(L"TForm1", kMainCaption); }, "window TForm1");
+  WaitForInputIdle(program.process.hProcess, kStartSeconds * 1000);
+  program.main = WaitFor([] { return FindWindowW(layout::kForm1.className, layout::kForm1.caption); },
+                         "window TForm1", kStartSeconds);
   return program;
 }
 
 // Waits for the process to end; returns its exit code.
 void ExpectEnd(Program& program) {
-  const DWORD waited = WaitForSingleObject(program.process.hProcess, 20000);
+  const DWORD waited = WaitForSingleObject(program.process.hProcess, kWaitSeconds * 1000);
   Check(waited == WAIT_OBJECT_0, "the program ends");
   DWORD code = 1;
   GetExitCodeProcess(program.process.hProcess, &code);
@@ -223,15 +229,18 @@ int Run(const std::string& exe, const std::string& shot) {
   WriteFile(folder + "\\ver.txt", "1.0.2");
   Program program = Start(exe);
   HWND main = program.main;
-  HWND button1 = Child(main, L"Button", L"ファイル指定");
-  HWND update = Child(main, L"Button", L"アップデート");
-  HWND quit = Child(main, L"Button", L"終了");
-  HWND backup = Child(main, L"Button",
-                      L"元のファイルをバックアップ。(バックアップファイル名には「_V_1_0_0」が追加されます。）");
-  HWND label1 = ChildAt(main, 146, 50);
+  HWND button1 = Child(main, L"Button", layout::kButton1.caption);
+  HWND update = Child(main, L"Button", layout::kUpdate.caption);
+  HWND quit = Child(main, L"Button", layout::kQuitBtn.caption);
+  HWND backup = Child(main, L"Button", layout::kBackup.caption);
+  // Label1 is found while it still shows its caption from the form; its
+  // handle then follows it through every change of text.
+  HWND label1 = Child(main, L"Static", layout::kLabel1.caption);
   RECT client;
   GetClientRect(main, &client);
-  Check(client.right == 453 && client.bottom == 322, "client area 453 x 322");
+  Check(client.right == layout::kForm1.clientWidth && client.bottom == layout::kForm1.clientHeight,
+        "client area " + std::to_string(layout::kForm1.clientWidth) + " x " +
+            std::to_string(layout::kForm1.clientHeight));
   Check(!IsWindowEnabled(update) && !IsWindowEnabled(quit), "Update and 終了 disabled at start");
 
   // Cancel: the default place is tested, and its ver.txt says 1.0.2.
@@ -298,12 +307,12 @@ int Locked(const std::string& exe) {
   const std::string folder = kCourse;
   Program program = Start(exe);
   HWND main = program.main;
-  Press(Child(main, L"Button", L"ファイル指定"));
+  Press(Child(main, L"Button", layout::kButton1.caption));
   HWND dialog = WaitFor([] { return FindBox(kDialogTitle); }, "open-file dialog");
   Press(GetDlgItem(dialog, IDOK));
   WaitGone(dialog, "open-file dialog");
-  HWND update = Child(main, L"Button", L"アップデート");
-  for (int i = 0; i < 100 && !IsWindowEnabled(update); ++i) Sleep(100);
+  HWND update = Child(main, L"Button", layout::kUpdate.caption);
+  WaitUntil([&] { return IsWindowEnabled(update) != FALSE; });
   Press(update);
   HWND box = WaitFor([] { return FindBox(L"ヌビレトIE7-Vista対応版"); }, "error box");
   const std::wstring text = Text(GetDlgItem(box, 0xFFFF));
@@ -315,9 +324,9 @@ int Locked(const std::string& exe) {
   Press(GetDlgItem(box, IDOK));
   WaitGone(box, "error box");
   Check(MemoLines(main).size() == 15, "the log so far stays in Memo1");
-  Check(!IsWindowEnabled(Child(main, L"Button", L"終了")), "終了 stays disabled");
+  Check(!IsWindowEnabled(Child(main, L"Button", layout::kQuitBtn.caption)), "終了 stays disabled");
   Check(ReadFile(folder + "\\ver.txt") == "1.0.1\r\n", "ver.txt untouched");
-  Press(Child(main, L"Button", L"キャンセル"));
+  Press(Child(main, L"Button", layout::kCancelBtn.caption));
   ExpectEnd(program);
   return failures == 0 ? 0 : 1;
 }
