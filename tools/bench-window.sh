@@ -51,7 +51,7 @@ for n in "${counts[@]}"; do
   start=$(date +%s.%N)
   "$loader" "$console" run "$(windows_path "$D/console")" >"$D/console.log"
   end=$(date +%s.%N)
-  consoleSeconds=$(echo "$end - $start" | bc -l)
+  consoleSeconds=$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')
   sync
   read -r windowSeconds lines < <("$loader" "$driver" "$exe" "$(windows_path "$D/window")")
   lines=${lines%$'\r'}
@@ -60,5 +60,5 @@ for n in "${counts[@]}"; do
     exit 1
   fi
   printf '| window, %d files | NBRUpdate under Wine | %.3f | %.3f | %.2f x console |\n' "$n" "$windowSeconds" \
-    "$consoleSeconds" "$(echo "$windowSeconds / $consoleSeconds" | bc -l)"
+    "$consoleSeconds" "$(awk -v w="$windowSeconds" -v c="$consoleSeconds" 'BEGIN { print w / c }')"
 done

@@ -12,9 +12,11 @@
 # NBR_BENCH_MIB (size of the big files, 1024), NBR_BENCH_FILES (100000) and
 # NBR_BENCH_FOLDERS (5000) for the tree, NBR_BENCH_WINDOWS_TREE (win64: the
 # x86-64 build under 64-bit Wine, so that the figure is Wine's cost and not
-# an emulator's where 32-bit programs run under emulation). Data lives under
-# build/bench/data and is removed at the end; the table, the goals and the
-# summary line stay in build/bench/table.md.
+# an emulator's where 32-bit programs run under emulation),
+# NBR_BENCH_WINDOW_FILES (the tree sizes of the window's case, "2000 6000
+# 20000"; empty: none). Data lives under build/bench/data and is removed at
+# the end; the table, the goals and the summary line stay in
+# build/bench/table.md.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -194,8 +196,26 @@ if tools/build.sh "$tree" >/dev/null 2>&1 && [ -f "build/$tree/bench/nbr_bench.e
   echo "set|wine|$tree" >>"$plan"
 fi
 
-# The table, the goals and the summary line.
+# The real window against the console driver on the same trees, both under
+# Wine (tools/bench-window.sh); NBR_BENCH_WINDOW_FILES="" leaves it out.
+windowCounts=${NBR_BENCH_WINDOW_FILES-2000 6000 20000}
+windowRows=
+if [ -n "$windowCounts" ]; then
+  echo "bench: timing the window on $windowCounts files" >&2
+  # shellcheck disable=SC2086
+  windowRows=$(tools/bench-window.sh $windowCounts)
+fi
+
+# The table, the goals and the summary line (kept last).
 "$bin/nbr_bench_report" "$results" "$plan" >"$table"
+if [ -n "$windowRows" ]; then
+  {
+    head -n -1 "$table"
+    printf '\n| case | command | window s | console s | ratio |\n|---|---|---|---|---|\n%s\n\n' "$windowRows"
+    tail -n 1 "$table"
+  } >"$table.new"
+  mv "$table.new" "$table"
+fi
 echo
 cat "$table"
 tail -n 1 "$table" >"$table.summary"
