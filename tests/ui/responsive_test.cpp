@@ -62,7 +62,7 @@ TEST(ResponsiveRun, TheWindowAnswersThroughoutTakesNoInputAndEndsAsAQuietRunWoul
   vcl::Application.SetErrorDescriber(&ui::DescribeError);
   const std::string folder = dir / "NBR";
   coursegen::CourseOptions options;
-  options.lessons = 10;
+  options.lessons = 20;
   options.pagesPerLesson = 20;
   coursegen::CourseSummary course = coursegen::WriteSampleCourse(folder, options);
   // One file long enough to take many chunks.
@@ -86,9 +86,9 @@ TEST(ResponsiveRun, TheWindowAnswersThroughoutTakesNoInputAndEndsAsAQuietRunWoul
 
   std::atomic<bool> done{false};
   Watch watch;
+  const std::size_t files = course.needsUpdate.size();
+  int clicks = 0;
   std::thread watcher([&] {
-    const Clock::time_point start = Clock::now();
-    int clicks = 0;
     while (!done) {
       DWORD_PTR result = 0;
       const Clock::time_point sent = Clock::now();
@@ -105,14 +105,19 @@ TEST(ResponsiveRun, TheWindowAnswersThroughoutTakesNoInputAndEndsAsAQuietRunWoul
           result > watch.longestLog) {
         watch.longestLog = result;
       }
-      // Clicks on Update, CancelBtn and the close box, one a second.
-      const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count();
-      if (clicks < 6 && elapsed > clicks) {
+      // Clicks on Update, CancelBtn and the close box, each while the run
+      // has logged something and is not yet half done, so that every click
+      // falls inside the run however fast the machine is.
+      DWORD_PTR logLines = 0;
+      const bool midRun = watch.longestLog > 0 &&
+                          SendMessageTimeoutW(memo, EM_GETLINECOUNT, 0, 0, SMTO_ABORTIFHUNG, 1000, &logLines) &&
+                          logLines < files / 2;
+      if (clicks < 6 && midRun && !done) {
         const POINT at = clicks % 3 == 0 ? update : clicks % 3 == 1 ? cancel : closeBox;
         nbrtest::ClickAt(at.x, at.y);
         ++clicks;
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
   });
   const Clock::time_point started = Clock::now();
@@ -124,6 +129,7 @@ TEST(ResponsiveRun, TheWindowAnswersThroughoutTakesNoInputAndEndsAsAQuietRunWoul
   std::printf("run of %zu files: %.1f s, %d probes, %d unanswered, slowest answer %lld ms\n",
               course.needsUpdate.size(), seconds, watch.probes, watch.unanswered, watch.slowest);
 
+  EXPECT_EQ(clicks, 6) << "the run ended before every click was made";
   EXPECT_EQ(watch.unanswered, 0);
   EXPECT_LT(watch.slowest, 1000);
   EXPECT_EQ(watch.shutdownsAllowed, 0);

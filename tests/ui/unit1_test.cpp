@@ -319,4 +319,31 @@ TEST_F(Unit1Test, CancelAndQuitCloseTheWindow) {
   EXPECT_EQ(other.Handle(), nullptr);
 }
 
+// An I/O error from the walk itself (a course file that another program
+// holds open without sharing) ends the run in the error box: ver.txt stays
+// unwritten, no closing box, the finish button stays disabled.
+TEST_F(Unit1Test, CourseFileHeldWithoutSharingEndsTheRunBeforeTheVersionMarker) {
+  const std::string folder = dir / "NBR";
+  ASSERT_GE(course.needsUpdate.size(), 2u);
+  const std::string held = folder + "\\" + course.needsUpdate.back();  // in a lesson folder, met late
+  const std::string before = ReadBytes(held);
+  HANDLE handle = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+  Pick(folder + "\\default.htm");
+  ASSERT_TRUE(dialogs.boxes.empty());
+  form.Update.Click();
+  CloseHandle(handle);
+
+  ASSERT_EQ(dialogs.boxes.size(), 1u);  // the error box, and no closing box
+  const nbrtest::ShownBox& box = dialogs.boxes[0];
+  EXPECT_EQ(box.kind, vcl::BoxKind::Error);
+  EXPECT_NE(box.text.find(L"ファイルを開けませんでした。"), std::wstring::npos) << box.text;
+  EXPECT_NE(box.text.find(L"ファイル：" + platform::AnsiToWide(held)), std::wstring::npos) << box.text;
+  EXPECT_NE(box.text.find(L"エラー コード：32"), std::wstring::npos) << box.text;  // ERROR_SHARING_VIOLATION
+  EXPECT_EQ(ReadBytes(folder + "\\ver.txt"), "1.0.1\r\n");
+  EXPECT_EQ(ReadBytes(held), before);
+  EXPECT_FALSE(form.QuitBtn.Enabled());
+  EXPECT_LT(form.Memo1.Lines().size(), course.needsUpdate.size());
+}
+
 }  // namespace
