@@ -8,6 +8,7 @@
 // reads "1.0.1" as before or "1.0.2". After the run that follows: the tree
 // of an uninterrupted run, bar backups that the kill left behind.
 // Exits 0 when every check passed; prints each failure.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -153,6 +154,22 @@ class Updater {
     return at;
   }
 
+  // Returns how many lines the progress log shows now (0 when it cannot
+  // be read).
+  std::size_t LoggedLines() const {
+    HWND memo = FindWindowExW(main_, nullptr, L"Edit", nullptr);
+    if (memo == nullptr) return 0;
+    wchar_t text[8192];
+    DWORD_PTR got = 0;
+    if (!SendMessageTimeoutW(memo, WM_GETTEXT, sizeof text / sizeof text[0], reinterpret_cast<LPARAM>(text),
+                             SMTO_ABORTIFHUNG, 1000, &got)) {
+      return 0;
+    }
+    std::size_t lines = 0;
+    for (DWORD_PTR i = 0; i < got; ++i) lines += text[i] == L'\n' ? 1 : 0;
+    return lines + (got > 0 && text[got - 1] != L'\n' ? 1 : 0);
+  }
+
   void Kill() {
     TerminateProcess(process_.hProcess, 9);
     WaitForSingleObject(process_.hProcess, 10000);
@@ -199,23 +216,35 @@ int main(int argc, char** argv) {
   }
   std::printf("kill test: an uninterrupted run takes %lu ms\n", static_cast<unsigned long>(whole));
 
+  std::size_t due = 0;
+  for (const auto& [name, bytes] : original) due += bytes != withBackups.at(name) ? 1 : 0;
+  if (due < 3) Abort("the course has too few files to convert");
+  const DWORD perFile = whole / static_cast<DWORD>(due);
+
+  // Each kill waits for the log to reach a share of the files (spread over
+  // the run), then for a random part of one file's time: so the kills fall
+  // midway through the run and within files, however fast the machine is
+  // at that moment.
   std::mt19937 random(20261216);
   int midway = 0;
   for (int trial = 0; trial < kills; ++trial) {
     const bool keepBackup = trial % 2 == 0;
     const double share = (trial + std::uniform_real_distribution<double>(0.1, 0.9)(random)) / kills;
-    const DWORD delay = static_cast<DWORD>(share * whole);
-    const std::string when = " (kill " + std::to_string(trial) + " after " + std::to_string(delay) + " ms)";
+    const std::size_t lines = std::clamp<std::size_t>(static_cast<std::size_t>(share * due), 1, due - 2);
+    const DWORD within = std::uniform_int_distribution<DWORD>(0, perFile)(random);
+    const std::string when = " (kill " + std::to_string(trial) + " after " + std::to_string(lines) + " lines and " +
+                             std::to_string(within) + " ms)";
     Prepare();
     {
       Updater updater(exe);
       updater.Choose(keepBackup);
       const DWORD pressed = updater.StartUpdate();
-      while (GetTickCount() - pressed < delay) Sleep(1);
+      while (updater.LoggedLines() < lines && GetTickCount() - pressed < 120000) Sleep(2);
+      Sleep(within);
       updater.Kill();
     }
     const Tree killed = Snapshot();
-    std::size_t converted = 0, due = 0;
+    std::size_t converted = 0;
     for (const auto& [name, bytes] : original) {
       const std::string& done = withBackups.at(name);
       const auto own = killed.find(name);
@@ -228,7 +257,6 @@ int main(int argc, char** argv) {
         Expect(backup != killed.end() && backup->second == bytes, name + " is missing, its backup not the original" + when);
         Expect(temporary != killed.end() && temporary->second == done, name + " is missing, no whole temporary" + when);
       }
-      due += bytes != done ? 1 : 0;
     }
     const std::string marker = killed.count("ver.txt") ? killed.at("ver.txt") : "<missing>";
     std::string shown;  // the marker with its line break visible
@@ -254,8 +282,9 @@ int main(int argc, char** argv) {
       }
     }
     Expect(after == expected, "the run after the kill ends with the tree of an uninterrupted run" + when);
-    std::printf("kill %d after %lu ms: %zu of %zu files converted, ver.txt \"%s\", %d backups left behind\n", trial,
-                static_cast<unsigned long>(delay), converted, due, shown.c_str(), left);
+    std::printf("kill %d after %zu lines and %lu ms: %zu of %zu files converted, ver.txt \"%s\", "
+                "%d backups left behind\n",
+                trial, lines, static_cast<unsigned long>(within), converted, due, shown.c_str(), left);
   }
   std::printf("kill test: %d of %d kills fell midway through the run; %d failures\n", midway, kills, failures);
   Expect(kills < 4 || midway >= 2, "at least two kills fell midway through the run");
