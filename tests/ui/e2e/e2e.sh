@@ -37,10 +37,10 @@ drive() { timeout -k 5 900 "$loader" "$driver" "$@"; }
 
 # Under emulation the 32-bit program has been seen to hang, now and then,
 # as it opens its first open-file dialog (no CPU used, no dialog): an
-# emulator fault. There each case gets a second try, in a new Wine session.
+# emulator fault. There each case gets up to four tries, each in a new Wine session.
 tries=1
 if [ "$(wine32_support)" = emulated ] && [ "$(wine_loader_for "$exe")" != "$(wine_loader_for "$driver")" ]; then
-  tries=2
+  tries=4
 fi
 attempt() {
   local try
