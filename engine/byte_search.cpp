@@ -23,7 +23,7 @@ void ScalarConverterMasks(const char* data, std::size_t blocks, std::uint64_t* l
 std::size_t ScalarDetectionStop(const char* data, std::size_t blocks) {
   for (std::size_t i = 0; i < blocks * kSearchBlock; ++i) {
     const char* at = data + i;
-    if (IsDetectionStop(at[-1], at[0], at[1], at[2])) return i;
+    if (IsDetectionStop(at[-3], at[-1], at[0], at[2])) return i;
   }
   return blocks * kSearchBlock;
 }
@@ -57,7 +57,7 @@ Active& Current() {
 }
 
 bool DetectionStopAt(const char* data, std::size_t i, std::size_t size) {
-  return i >= 1 && IsDetectionStop(data[i - 1], data[i], At(data, i + 1, size), At(data, i + 2, size));
+  return i >= 3 && IsDetectionStop(data[i - 3], data[i - 1], data[i], At(data, i + 2, size));
 }
 
 }  // namespace
@@ -68,8 +68,9 @@ void ConverterMasks(const char* data, std::size_t blocks, std::uint64_t* lines, 
 
 std::size_t FindDetectionStop(const char* data, std::size_t from, std::size_t end, std::size_t size) {
   std::size_t at = from;
-  if (at == 0 && at < end) ++at;  // nothing stands before the first byte
-  // Whole blocks, each with the byte before it and the two after it.
+  // No stop has fewer than three bytes before it.
+  if (at < 3) at = end < 3 ? end : 3;
+  // Whole blocks, each with the three bytes before it and the two after it.
   while (at + kSearchBlock <= end && at + kSearchBlock + 2 <= size) {
     std::size_t blocks = (end - at) / kSearchBlock;
     if (at + blocks * kSearchBlock + 2 > size) --blocks;

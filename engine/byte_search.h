@@ -18,10 +18,13 @@ constexpr bool IsConverterStop(char before, char here, char next) {
          (here == 'k' && before == 'o' && next == 'i');
 }
 
-// Returns true when the detection search stops at `here`: the first
-// backslash of a quote, two backslashes, a quote.
-constexpr bool IsDetectionStop(char before, char here, char next, char after) {
-  return before == '"' && here == '\\' && next == '\\' && after == '"';
+// Returns true when the detection search stops at `here`, given the bytes
+// three before it, just before it and two after it: a backslash between
+// quotes one byte apart, three bytes after an "f" (the first backslash of
+// `f("\\")`). The "f" passes over the `split("\\")` and `("\\n")` of
+// ordinary scripts, which a test of the quotes and backslashes alone stops at.
+constexpr bool IsDetectionStop(char threeBefore, char before, char here, char twoAfter) {
+  return threeBefore == 'f' && before == '"' && here == '\\' && twoAfter == '"';
 }
 
 // Returns the first position of `text` at which the converter's search
@@ -35,8 +38,8 @@ constexpr std::size_t FirstConverterStop(std::string_view text) {
 
 // The same for the detection search.
 constexpr std::size_t FirstDetectionStop(std::string_view text) {
-  for (std::size_t i = 1; i + 2 < text.size(); ++i) {
-    if (IsDetectionStop(text[i - 1], text[i], text[i + 1], text[i + 2])) return i;
+  for (std::size_t i = 3; i + 2 < text.size(); ++i) {
+    if (IsDetectionStop(text[i - 3], text[i - 1], text[i], text[i + 2])) return i;
   }
   return std::string_view::npos;
 }

@@ -13,8 +13,8 @@ enum class FileReading { Mapped, Read };
 inline constexpr std::size_t kDetectionViewSize = std::size_t(32) << 20;
 
 // How NeedsUpdate reads. Measured on this project's machines (a 256 MiB
-// file in the page cache): scanning mapped views took 0.15 s of user time,
-// reads of 1 MiB with a scan of each chunk 0.02 s user plus 0.045 s for the
+// file in the page cache): scanning mapped views took 0.13 s of user time,
+// reads of 256 KiB with a scan of each chunk 0.01 s user plus 0.045 s for the
 // system's copy. A mapped view's 4 KiB pages cost the scan far more than the
 // system's copy from its own large-page mapping of memory; so detection
 // reads, and `make bench` times both forms.

@@ -5,7 +5,9 @@
 
 namespace engine {
 
-inline constexpr std::size_t kChunkSize = std::size_t(1) << 20;
+// The read size: a chunk and what the converter makes of it stay in the
+// processor's second-level cache while they are worked on.
+inline constexpr std::size_t kChunkSize = std::size_t(256) << 10;
 
 // Returns a buffer of kChunkSize bytes owned by the calling thread.
 char* ScratchBuffer();

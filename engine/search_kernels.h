@@ -13,7 +13,7 @@ struct Kernels {
   // As ConverterMasks (engine/byte_search.h).
   void (*converterMasks)(const char* data, std::size_t blocks, std::uint64_t* lines, std::uint64_t* stops);
   // Returns the first position i in [0, 64 blocks) at which the detection
-  // search stops, or 64 blocks. Reads data[-1] to data[64 blocks + 1].
+  // search stops, or 64 blocks. Reads data[-3] to data[64 blocks + 1].
   std::size_t (*detectionStop)(const char* data, std::size_t blocks);
 };
 

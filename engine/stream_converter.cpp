@@ -106,39 +106,24 @@ std::string_view StreamConverter::Finish() {
   return converted;
 }
 
-void StreamConverter::CopyUpTo(std::size_t to) {
-  CopyStretch(out_, data_ + emitted_, to - emitted_);
-  out_ += to - emitted_;
-}
-
-void StreamConverter::EndLine(std::size_t at) {
-  CopyUpTo(at);
-  const char* line = data_ + at;
-  if (line[-1] != '\r') *out_++ = '\r';  // data_[-1] is the byte before the text
-  *out_++ = '\n';
-  emitted_ = at + 1;
-}
-
-void StreamConverter::ReplaceAround(std::size_t at, std::size_t decided) {
+const patterns::Row* StreamConverter::RowAround(const char* data, std::size_t at, std::size_t emitted,
+                                                std::size_t decided) const {
   for (const patterns::Row& row : kRows) {
-    // (at >= emitted_ here.) A row starting before emitted_ would overlap
+    // (at >= emitted here.) A row starting before `emitted` would overlap
     // what is given out; the byte compares first spare most memcmp calls.
-    if (at < row.stop + emitted_ || data_[at] != row.searched[row.stop]) continue;
+    if (at < row.stop + emitted || data[at] != row.searched[row.stop]) continue;
     const std::size_t start = at - row.stop;
-    if (start < decided && data_[start] == row.searched[0] && HasAt(data_, length_, start, row.searched) &&
-        !(codePage_.IsDoubleByte() && codePage_.OddLeadRunBefore(data_, start, oddLeadRunBefore_))) {
-      CopyUpTo(start);
-      std::memcpy(out_, row.replacement.data(), row.replacement.size());
-      out_ += row.replacement.size();
-      emitted_ = start + row.searched.size();
-      return;
+    if (start < decided && data[start] == row.searched[0] && HasAt(data, length_, start, row.searched) &&
+        !(codePage_.IsDoubleByte() && codePage_.OddLeadRunBefore(data, start, oddLeadRunBefore_))) {
+      return &row;
     }
   }
+  return nullptr;
 }
 
 std::string_view StreamConverter::Convert(bool final) {
   buffer_[0] = byteBefore_;
-  data_ = buffer_.get() + 1;
+  const char* const data = buffer_.get() + 1;
   const std::size_t size = length_;
   // Matches must start before `decided`; the bytes from there on wait for
   // more input unless this is the end of the text.
@@ -150,57 +135,79 @@ std::string_view StreamConverter::Convert(bool final) {
     outputCapacity_ = 2 * size + 2 + kSlack;
     output_.reset(new char[outputCapacity_]);
   }
-  out_ = output_.get();
-  emitted_ = 0;
-  if (decided == 0 && !final) return std::string_view(out_, 0);
+  // The text is given out up to `emitted`, into `out`. (Locals, not
+  // members: every byte stored through `out` could alias a member, which
+  // would then be reloaded after each store.)
+  char* const output = output_.get();
+  char* out = output;
+  std::size_t emitted = 0;
+  auto endLine = [&](std::size_t at) {
+    CopyStretch(out, data + emitted, at - emitted);
+    out += at - emitted;
+    *out = '\r';
+    out += data[at - 1] != '\r';  // data[-1] is the byte before the text
+    *out++ = '\n';
+    emitted = at + 1;
+  };
+  auto replace = [&](const patterns::Row& row, std::size_t start) {
+    CopyStretch(out, data + emitted, start - emitted);
+    out += start - emitted;
+    std::memcpy(out, row.replacement.data(), row.replacement.size());
+    out += row.replacement.size();
+    emitted = start + row.searched.size();
+  };
+  if (decided == 0 && !final) return std::string_view(out, 0);
 
-  // A stop stands at most kLatestStop bytes after its match's start. The
-  // masks of each batch of blocks are taken at once; then only the bits set
-  // are looked at, in order.
-  const std::size_t scanEnd = decided + kLatestStop < size ? decided + kLatestStop : size;
+  // A stop stands at most kLatestStop bytes after its match's start, and
+  // nothing after an undecided LF can start a decided match: the scan ends
+  // at the first of the two.
+  std::size_t scanEnd = decided + kLatestStop < size ? decided + kLatestStop : size;
+  if (const void* undecidedLine = std::memchr(data + decided, '\n', scanEnd - decided)) {
+    scanEnd = static_cast<std::size_t>(static_cast<const char*>(undecidedLine) - data);
+  }
+  // The masks of each batch of blocks are taken at once; then only the bits
+  // set are looked at, in order.
   std::uint64_t lines[kBatch], stops[kBatch];
-  bool lineAfterDecided = false;
-  for (std::size_t batch = 0; batch < scanEnd && !lineAfterDecided; batch += kBatch * kSearchBlock) {
-    const std::size_t left = (scanEnd - batch + kSearchBlock - 1) / kSearchBlock;
-    const std::size_t blocks = left < kBatch ? left : kBatch;
-    ConverterMasks(data_ + batch, blocks, lines, stops);
+  for (std::size_t batch = 0; batch < scanEnd; batch += kBatch * kSearchBlock) {
+    const std::size_t left = scanEnd - batch;
+    const std::size_t blocks = left < kBatch * kSearchBlock ? (left + kSearchBlock - 1) / kSearchBlock : kBatch;
+    ConverterMasks(data + batch, blocks, lines, stops);
+    if (left < blocks * kSearchBlock) {  // the last block ends inside
+      const std::uint64_t inside = (std::uint64_t(1) << (left % kSearchBlock)) - 1;
+      lines[blocks - 1] &= inside;
+      stops[blocks - 1] &= inside;
+    }
     for (std::size_t b = 0; b < blocks; ++b) {
       const std::size_t block = batch + b * kSearchBlock;
-      std::uint64_t line = lines[b], stop = stops[b];
-      if (scanEnd - block < kSearchBlock) {
-        const std::uint64_t inside = (std::uint64_t(1) << (scanEnd - block)) - 1;
-        line &= inside;
-        stop &= inside;
+      if (stops[b] == 0) {  // only line ends, the common case
+        for (std::uint64_t line = lines[b]; line != 0; line &= line - 1) {
+          endLine(block + static_cast<std::size_t>(__builtin_ctzll(line)));
+        }
+        continue;
       }
-      for (std::uint64_t events = line | stop; events != 0; events &= events - 1) {
+      for (std::uint64_t events = lines[b] | stops[b]; events != 0; events &= events - 1) {
         const std::size_t at = block + static_cast<std::size_t>(__builtin_ctzll(events));
-        if (data_[at] == '\n') {
-          // Nothing after an undecided LF can start a decided match.
-          if (at >= decided) {
-            lineAfterDecided = true;
-            break;
-          }
-          EndLine(at);
-        } else if (at >= emitted_) {
-          ReplaceAround(at, decided);
+        if (data[at] == '\n') {
+          endLine(at);
+        } else if (at >= emitted) {
+          if (const patterns::Row* row = RowAround(data, at, emitted, decided)) replace(*row, at - row->stop);
         }
       }
-      if (lineAfterDecided) break;
     }
   }
   // No LF is left before `decided`: the rest up to there is plain.
-  const std::size_t cut = emitted_ > decided ? emitted_ : decided;
-  std::memcpy(out_, data_ + emitted_, cut - emitted_);
-  out_ += cut - emitted_;
+  const std::size_t cut = emitted > decided ? emitted : decided;
+  std::memcpy(out, data + emitted, cut - emitted);
+  out += cut - emitted;
 
   // Carry the undecided tail, with the state that the positions after it need.
   if (cut > 0) {
-    oddLeadRunBefore_ = codePage_.OddLeadRunBefore(data_, cut, oddLeadRunBefore_);
-    byteBefore_ = data_[cut - 1];
-    if (size > cut) std::memmove(buffer_.get() + 1, data_ + cut, size - cut);
+    oddLeadRunBefore_ = codePage_.OddLeadRunBefore(data, cut, oddLeadRunBefore_);
+    byteBefore_ = data[cut - 1];
+    if (size > cut) std::memmove(buffer_.get() + 1, data + cut, size - cut);
   }
   length_ = size - cut;
-  return std::string_view(output_.get(), static_cast<std::size_t>(out_ - output_.get()));
+  return std::string_view(output, static_cast<std::size_t>(out - output));
 }
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/patterns.h"
 #include "platform/code_page.h"
 
 namespace engine {
@@ -49,13 +50,11 @@ class StreamConverter {
  private:
   std::string_view Convert(bool final);
 
-  // Copies the bytes from `emitted_` up to `to` to `out_`.
-  void CopyUpTo(std::size_t to);
-  // Gives out the line that the LF at `at` ends, with CR LF.
-  void EndLine(std::size_t at);
-  // Replaces the row whose search stop stands at `at`, if one matches there
-  // and starts before `decided` and at a character.
-  void ReplaceAround(std::size_t at, std::size_t decided);
+  // Returns the row whose search stop stands at `at` in `data` (the text
+  // held), if one matches there, starts before `decided` and at a character
+  // and does not overlap the text given out up to `emitted`; else nullptr.
+  const patterns::Row* RowAround(const char* data, std::size_t at, std::size_t emitted,
+                                 std::size_t decided) const;
 
   platform::CodePage codePage_;
   // The byte before the text held, then the carried bytes and the chunk
@@ -68,10 +67,6 @@ class StreamConverter {
   bool oddLeadRunBefore_ = false;  // the lead-byte run ending before the text held has odd length
   char byteBefore_ = '\n';       // the byte just before the text held ('\n' at the start)
   bool any_ = false;             // any byte seen at all
-  // While converting: the text, how much of it is given out, where output goes.
-  const char* data_ = nullptr;
-  std::size_t emitted_ = 0;
-  char* out_ = nullptr;
 };
 
 }  // namespace engine

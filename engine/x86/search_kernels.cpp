@@ -45,25 +45,33 @@ NBR_SSE2 void Sse2ConverterMasks(const char* data, std::size_t blocks, std::uint
   }
 }
 
-// Returns the mask of detection stops among the 16 bytes at p.
-NBR_SSE2 inline int DetectionMask16(const char* p) {
+// The detection stops among the 16 bytes at p, as a vector of 0xFF bytes.
+NBR_SSE2 inline __m128i DetectionStops16(const char* p) {
   const __m128i quote = _mm_set1_epi8('"');
   const __m128i backslash = _mm_set1_epi8('\\');
-  const __m128i a = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 1)), quote);
-  const __m128i b = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), backslash);
-  const __m128i c = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1)), backslash);
+  const __m128i f = _mm_set1_epi8('f');
+  const __m128i a = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 3)), f);
+  const __m128i b = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 1)), quote);
+  const __m128i c = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), backslash);
   const __m128i d = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2)), quote);
-  return _mm_movemask_epi8(_mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, d)));
+  return _mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, d));
 }
 
+NBR_SSE2 inline int DetectionMask16(const char* p) { return _mm_movemask_epi8(DetectionStops16(p)); }
+
+// Stops are rare: each block is first tested whole, and only a block with a
+// stop has its exact position taken.
 NBR_SSE2 std::size_t Sse2DetectionStop(const char* data, std::size_t blocks) {
   for (std::size_t b = 0; b < blocks; ++b) {
     const char* block = data + b * kSearchBlock;
+    const __m128i any = _mm_or_si128(_mm_or_si128(DetectionStops16(block), DetectionStops16(block + 16)),
+                                     _mm_or_si128(DetectionStops16(block + 32), DetectionStops16(block + 48)));
+    if (_mm_movemask_epi8(any) == 0) continue;
     const std::uint64_t mask = std::uint64_t(std::uint16_t(DetectionMask16(block))) |
                                std::uint64_t(std::uint16_t(DetectionMask16(block + 16))) << 16 |
                                std::uint64_t(std::uint16_t(DetectionMask16(block + 32))) << 32 |
                                std::uint64_t(std::uint16_t(DetectionMask16(block + 48))) << 48;
-    if (mask != 0) return b * kSearchBlock + static_cast<std::size_t>(__builtin_ctzll(mask));
+    return b * kSearchBlock + static_cast<std::size_t>(__builtin_ctzll(mask));
   }
   return blocks * kSearchBlock;
 }
@@ -95,22 +103,31 @@ NBR_AVX2 void Avx2ConverterMasks(const char* data, std::size_t blocks, std::uint
   }
 }
 
-// Returns the mask of detection stops among the 32 bytes at p.
-NBR_AVX2 inline int DetectionMask32(const char* p) {
+// The detection stops among the 32 bytes at p, as a vector of 0xFF bytes.
+NBR_AVX2 inline __m256i DetectionStops32(const char* p) {
   const __m256i quote = _mm256_set1_epi8('"');
   const __m256i backslash = _mm256_set1_epi8('\\');
-  const __m256i a = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p - 1)), quote);
-  const __m256i b = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), backslash);
-  const __m256i c = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1)), backslash);
+  const __m256i f = _mm256_set1_epi8('f');
+  const __m256i a = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p - 3)), f);
+  const __m256i b = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p - 1)), quote);
+  const __m256i c = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), backslash);
   const __m256i d = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 2)), quote);
-  return _mm256_movemask_epi8(_mm256_and_si256(_mm256_and_si256(a, b), _mm256_and_si256(c, d)));
+  return _mm256_and_si256(_mm256_and_si256(a, b), _mm256_and_si256(c, d));
 }
 
+// As Sse2DetectionStop, two blocks tested at once.
 NBR_AVX2 std::size_t Avx2DetectionStop(const char* data, std::size_t blocks) {
-  for (std::size_t b = 0; b < blocks; ++b) {
+  std::size_t b = 0;
+  for (; b + 2 <= blocks; b += 2) {
+    const char* pair = data + b * kSearchBlock;
+    const __m256i any = _mm256_or_si256(_mm256_or_si256(DetectionStops32(pair), DetectionStops32(pair + 32)),
+                                        _mm256_or_si256(DetectionStops32(pair + 64), DetectionStops32(pair + 96)));
+    if (!_mm256_testz_si256(any, any)) break;
+  }
+  for (; b < blocks; ++b) {  // the pair with a stop, or the last block
     const char* block = data + b * kSearchBlock;
-    const std::uint64_t mask = std::uint64_t(std::uint32_t(DetectionMask32(block))) |
-                               std::uint64_t(std::uint32_t(DetectionMask32(block + 32))) << 32;
+    const std::uint64_t mask = std::uint64_t(std::uint32_t(_mm256_movemask_epi8(DetectionStops32(block)))) |
+                               std::uint64_t(std::uint32_t(_mm256_movemask_epi8(DetectionStops32(block + 32)))) << 32;
     if (mask != 0) return b * kSearchBlock + static_cast<std::size_t>(__builtin_ctzll(mask));
   }
   return blocks * kSearchBlock;

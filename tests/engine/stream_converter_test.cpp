@@ -204,7 +204,7 @@ TEST_P(StreamConverterTest, MatchesTheReferenceOnRandomTextAndChunks) {
 // stop rules that the pattern table is derived from.
 TEST_P(StreamConverterTest, SearchesStopExactlyWhereTheRulesSay) {
   std::mt19937 rng(7);
-  const char alphabet[] = "\\\"nokiq\n\r\x82";
+  const char alphabet[] = "\\\"nokifq\n\r\x82";
   const std::size_t blocks = 9;
   std::string text(1 + blocks * engine::kSearchBlock + 3, 'x');
   for (int round = 0; round < 300; ++round) {
@@ -221,9 +221,8 @@ TEST_P(StreamConverterTest, SearchesStopExactlyWhereTheRulesSay) {
     }
     const std::size_t size = text.size();
     for (std::size_t from : {std::size_t(0), std::size_t(1), std::size_t(70)}) {
-      std::size_t expected = from == 0 ? 1 : from;
-      while (expected < size && !engine::IsDetectionStop(text[expected - 1], text[expected],
-                                                         expected + 1 < size ? text[expected + 1] : '\0',
+      std::size_t expected = from < 3 ? 3 : from;
+      while (expected < size && !engine::IsDetectionStop(text[expected - 3], text[expected - 1], text[expected],
                                                          expected + 2 < size ? text[expected + 2] : '\0')) {
         ++expected;
       }

@@ -6,6 +6,7 @@
 #include "engine/course_names.h"
 #include "engine/file_conversion.h"
 #include "engine/folder_walk.h"
+#include "engine/scratch_buffer.h"
 #include "platform/files.h"
 #include "tests/fault/fault_support.h"
 #include "tests/support/file_bytes.h"
@@ -68,7 +69,7 @@ TEST_F(BadInputTest, EmptyFilesArePassedOverAndConvertToNothing) {
 }
 
 TEST_F(BadInputTest, VeryLongLineWithHitsAcrossReadBoundaries) {
-  constexpr std::size_t kRead = std::size_t(1) << 20;  // the engine's read size
+  constexpr std::size_t kRead = engine::kChunkSize;
   std::string line(16 * kRead, 'x');
   for (std::size_t at : {std::size_t(0), kRead - 1, 3 * kRead - 7, 3 * kRead, 5 * kRead + 1, 9 * kRead - 13}) {
     line.replace(at, kIndexOf.size(), kIndexOf);
