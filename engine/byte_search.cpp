@@ -13,7 +13,7 @@ void ScalarConverterMasks(const char* data, std::size_t blocks, std::uint64_t* l
     for (std::size_t j = 0; j < kSearchBlock; ++j) {
       const char* at = data + j;
       if (*at == '\n') line |= std::uint64_t(1) << j;
-      if (IsConverterStop(at[-1], at[0], at[1])) stop |= std::uint64_t(1) << j;
+      if (IsConverterStop(at[-3], at[-1], at[0], at[1], at[2])) stop |= std::uint64_t(1) << j;
     }
     lines[b] = line;
     stops[b] = stop;

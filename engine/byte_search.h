@@ -10,11 +10,14 @@
 
 namespace engine {
 
-// Returns true when the converter's search stops at a byte `here` between
-// `before` and `next`: two backslashes after a quote or an "n" (in
-// `("\\")` and `skeleton\\target`), or the "k" of "okie".
-constexpr bool IsConverterStop(char before, char here, char next) {
-  return (here == '\\' && next == '\\' && (before == '"' || before == 'n')) ||
+// Returns true when the converter's search stops at a byte `here`, given
+// the bytes from three before it to two after it: the first of two
+// backslashes between quotes three bytes after an "f" (in `f("\\")`) or
+// between an "n" and a "t" (in `skeleton\\target`), or the "k" of "okie".
+// Ordinary scripts' `split("\\")` and `("\\n")` do not stop it.
+constexpr bool IsConverterStop(char threeBefore, char before, char here, char next, char twoAfter) {
+  return (here == '\\' && next == '\\' &&
+          ((threeBefore == 'f' && before == '"' && twoAfter == '"') || (before == 'n' && twoAfter == 't'))) ||
          (here == 'k' && before == 'o' && next == 'i');
 }
 
@@ -30,8 +33,8 @@ constexpr bool IsDetectionStop(char threeBefore, char before, char here, char tw
 // Returns the first position of `text` at which the converter's search
 // stops with all its neighbours inside `text`, or npos.
 constexpr std::size_t FirstConverterStop(std::string_view text) {
-  for (std::size_t i = 1; i + 1 < text.size(); ++i) {
-    if (IsConverterStop(text[i - 1], text[i], text[i + 1])) return i;
+  for (std::size_t i = 3; i + 2 < text.size(); ++i) {
+    if (IsConverterStop(text[i - 3], text[i - 1], text[i], text[i + 1], text[i + 2])) return i;
   }
   return std::string_view::npos;
 }
@@ -49,7 +52,7 @@ inline constexpr std::size_t kSearchBlock = 64;
 
 // Fills one pair of masks per block of kSearchBlock bytes from `data`: bit j
 // of lines[b] is set when data[64 b + j] is an LF, bit j of stops[b] when
-// the converter's search stops there. Reads data[-1] to data[64 blocks].
+// the converter's search stops there. Reads data[-3] to data[64 blocks + 1].
 void ConverterMasks(const char* data, std::size_t blocks, std::uint64_t* lines, std::uint64_t* stops);
 
 // Returns the first position i in [from, end) at which the detection search

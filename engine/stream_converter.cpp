@@ -17,6 +17,11 @@ using patterns::kRows;
 // Room after the text in each buffer: the searches read whole blocks, and
 // short stretches are copied as one whole block.
 constexpr std::size_t kSlack = 2 * kSearchBlock;
+// Room before the text in the input buffer: the searches look three bytes
+// back. The last of them holds the byte before the text; the others stay
+// NUL, since no stop that a row needs stands within three bytes of the
+// start of the text held.
+constexpr std::size_t kBefore = 3;
 // Blocks whose masks are taken at once.
 constexpr std::size_t kBatch = 64;
 
@@ -75,12 +80,13 @@ void StreamConverter::Finish(std::string& out) { out.append(Finish()); }
 char* StreamConverter::Reserve(std::size_t size) {
   if (length_ + size + kSlack > capacity_) {
     const std::size_t capacity = length_ + size + kLongestSearched + kSlack;
-    std::unique_ptr<char[]> grown(new char[1 + capacity]);
-    if (length_ > 0) std::memcpy(grown.get() + 1, buffer_.get() + 1, length_);
+    std::unique_ptr<char[]> grown(new char[kBefore + capacity]);
+    std::memset(grown.get(), 0, kBefore);
+    if (length_ > 0) std::memcpy(grown.get() + kBefore, buffer_.get() + kBefore, length_);
     buffer_ = std::move(grown);
     capacity_ = capacity;
   }
-  return buffer_.get() + 1 + length_;
+  return buffer_.get() + kBefore + length_;
 }
 
 std::string_view StreamConverter::Commit(std::size_t size) {
@@ -122,8 +128,8 @@ const patterns::Row* StreamConverter::RowAround(const char* data, std::size_t at
 }
 
 std::string_view StreamConverter::Convert(bool final) {
-  buffer_[0] = byteBefore_;
-  const char* const data = buffer_.get() + 1;
+  buffer_[kBefore - 1] = byteBefore_;
+  const char* const data = buffer_.get() + kBefore;
   const std::size_t size = length_;
   // Matches must start before `decided`; the bytes from there on wait for
   // more input unless this is the end of the text.
@@ -204,7 +210,7 @@ std::string_view StreamConverter::Convert(bool final) {
   if (cut > 0) {
     oddLeadRunBefore_ = codePage_.OddLeadRunBefore(data, cut, oddLeadRunBefore_);
     byteBefore_ = data[cut - 1];
-    if (size > cut) std::memmove(buffer_.get() + 1, data + cut, size - cut);
+    if (size > cut) std::memmove(buffer_.get() + kBefore, data + cut, size - cut);
   }
   length_ = size - cut;
   return std::string_view(output, static_cast<std::size_t>(out - output));

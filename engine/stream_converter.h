@@ -57,11 +57,12 @@ class StreamConverter {
                                  std::size_t decided) const;
 
   platform::CodePage codePage_;
-  // The byte before the text held, then the carried bytes and the chunk
-  // being converted, then room for the searches' whole blocks.
+  // Room for the searches' look back (ending with the byte before the text
+  // held), then the carried bytes and the chunk being converted, then room
+  // for the searches' whole blocks.
   std::unique_ptr<char[]> buffer_;
-  std::size_t capacity_ = 0;  // of buffer_, bar the byte before
-  std::size_t length_ = 0;    // bytes held after the byte before
+  std::size_t capacity_ = 0;  // of buffer_, bar the room before
+  std::size_t length_ = 0;    // bytes held after the room before
   std::unique_ptr<char[]> output_;  // what the last call converted
   std::size_t outputCapacity_ = 0;
   bool oddLeadRunBefore_ = false;  // the lead-byte run ending before the text held has odd length

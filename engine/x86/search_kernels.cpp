@@ -17,17 +17,23 @@ namespace {
 // The masks of 16 bytes at p: bit j of the result is set for an LF at
 // p[j], bit j of `stops` where the converter's search stops.
 NBR_SSE2 inline std::uint32_t Masks16(const char* p, std::uint32_t& stops) {
+  const __m128i threeBefore = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 3));
   const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 1));
   const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+  const __m128i twoAfter = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2));
   const __m128i backslashes = _mm_and_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8('\\')),
                                             _mm_cmpeq_epi8(next, _mm_set1_epi8('\\')));
-  const __m128i afterQuoteOrN = _mm_or_si128(_mm_cmpeq_epi8(before, _mm_set1_epi8('"')),
-                                             _mm_cmpeq_epi8(before, _mm_set1_epi8('n')));
+  const __m128i quoted = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(before, _mm_set1_epi8('"')),
+                                                     _mm_cmpeq_epi8(twoAfter, _mm_set1_epi8('"'))),
+                                       _mm_cmpeq_epi8(threeBefore, _mm_set1_epi8('f')));
+  const __m128i skeleton = _mm_and_si128(_mm_cmpeq_epi8(before, _mm_set1_epi8('n')),
+                                         _mm_cmpeq_epi8(twoAfter, _mm_set1_epi8('t')));
   const __m128i okie = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8('k')),
                                                    _mm_cmpeq_epi8(before, _mm_set1_epi8('o'))),
                                      _mm_cmpeq_epi8(next, _mm_set1_epi8('i')));
-  stops = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_and_si128(backslashes, afterQuoteOrN), okie)));
+  stops = static_cast<std::uint32_t>(
+      _mm_movemask_epi8(_mm_or_si128(_mm_and_si128(backslashes, _mm_or_si128(quoted, skeleton)), okie)));
   return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, _mm_set1_epi8('\n'))));
 }
 
@@ -77,18 +83,23 @@ NBR_SSE2 std::size_t Sse2DetectionStop(const char* data, std::size_t blocks) {
 }
 
 NBR_AVX2 inline std::uint32_t Masks32(const char* p, std::uint32_t& stops) {
+  const __m256i threeBefore = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p - 3));
   const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p - 1));
   const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+  const __m256i twoAfter = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 2));
   const __m256i backslashes = _mm256_and_si256(_mm256_cmpeq_epi8(here, _mm256_set1_epi8('\\')),
                                                _mm256_cmpeq_epi8(next, _mm256_set1_epi8('\\')));
-  const __m256i afterQuoteOrN = _mm256_or_si256(_mm256_cmpeq_epi8(before, _mm256_set1_epi8('"')),
-                                                _mm256_cmpeq_epi8(before, _mm256_set1_epi8('n')));
+  const __m256i quoted = _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi8(before, _mm256_set1_epi8('"')),
+                                                           _mm256_cmpeq_epi8(twoAfter, _mm256_set1_epi8('"'))),
+                                          _mm256_cmpeq_epi8(threeBefore, _mm256_set1_epi8('f')));
+  const __m256i skeleton = _mm256_and_si256(_mm256_cmpeq_epi8(before, _mm256_set1_epi8('n')),
+                                            _mm256_cmpeq_epi8(twoAfter, _mm256_set1_epi8('t')));
   const __m256i okie = _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi8(here, _mm256_set1_epi8('k')),
                                                          _mm256_cmpeq_epi8(before, _mm256_set1_epi8('o'))),
                                         _mm256_cmpeq_epi8(next, _mm256_set1_epi8('i')));
-  stops = static_cast<std::uint32_t>(
-      _mm256_movemask_epi8(_mm256_or_si256(_mm256_and_si256(backslashes, afterQuoteOrN), okie)));
+  stops = static_cast<std::uint32_t>(_mm256_movemask_epi8(
+      _mm256_or_si256(_mm256_and_si256(backslashes, _mm256_or_si256(quoted, skeleton)), okie)));
   return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(here, _mm256_set1_epi8('\n'))));
 }
 

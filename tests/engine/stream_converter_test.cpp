@@ -204,19 +204,19 @@ TEST_P(StreamConverterTest, MatchesTheReferenceOnRandomTextAndChunks) {
 // stop rules that the pattern table is derived from.
 TEST_P(StreamConverterTest, SearchesStopExactlyWhereTheRulesSay) {
   std::mt19937 rng(7);
-  const char alphabet[] = "\\\"nokifq\n\r\x82";
+  const char alphabet[] = "\\\"nokiftq\n\r\x82";
   const std::size_t blocks = 9;
-  std::string text(1 + blocks * engine::kSearchBlock + 3, 'x');
+  std::string text(3 + blocks * engine::kSearchBlock + 3, 'x');
   for (int round = 0; round < 300; ++round) {
     for (char& c : text) c = alphabet[rng() % (sizeof alphabet - 1)];
-    const char* data = text.data() + 1;
+    const char* data = text.data() + 3;
     std::uint64_t lines[blocks], stops[blocks];
     engine::ConverterMasks(data, blocks, lines, stops);
     for (std::size_t i = 0; i < blocks * engine::kSearchBlock; ++i) {
       const std::uint64_t bit = std::uint64_t(1) << (i % 64);
       ASSERT_EQ((lines[i / 64] & bit) != 0, data[i] == '\n') << "round " << round << " at " << i;
       const char* at = data + i;
-      ASSERT_EQ((stops[i / 64] & bit) != 0, engine::IsConverterStop(at[-1], at[0], at[1]))
+      ASSERT_EQ((stops[i / 64] & bit) != 0, engine::IsConverterStop(at[-3], at[-1], at[0], at[1], at[2]))
           << "round " << round << " at " << i;
     }
     const std::size_t size = text.size();
