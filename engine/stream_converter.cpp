@@ -151,7 +151,7 @@ std::string_view StreamConverter::Convert(bool final) {
     CopyStretch(out, data + emitted, at - emitted);
     out += at - emitted;
     *out = '\r';
-    out += data[at - 1] != '\r';  // data[-1] is the byte before the text
+    out += (data + at)[-1] != '\r';  // data[-1] is the byte before the text
     *out++ = '\n';
     emitted = at + 1;
   };
