@@ -136,6 +136,10 @@ void PrintGoals(const Report& r) {
   const double convert = r.Ratio("convert", "nbr update, no flush", "cat");
   Goal("convert at most 1.5 x cat (UpdateFile without the flush)", "%.2f x", convert, 0, Met(convert <= 1.5));
   Goal("convert with the flush, against cat", "%.2f x", r.Ratio("convert", "nbr update", "cat"));
+  // cat and cp copy inside the system; a converter reads into its own
+  // memory and writes from it, as dd does.
+  Goal("reading and writing alone (dd), against cat", "%.2f x; no line breaks %.2f x", r.Ratio("convert", "dd", "cat"),
+       r.Ratio("oneline", "dd", "cat"));
   const double sedConvert = r.Ratio("convert", "sed", "nbr update, no flush");
   Goal("convert at least 3 x faster than sed", "%.2f x", sedConvert, 0, Met(sedConvert >= 3));
   const double oneline = r.Ratio("oneline", "nbr update, no flush", "cat");

@@ -117,11 +117,12 @@ convert_case() {  # convert_case CASE FILE TITLE
     "nbr convert=\$DRV convert \"$f\" \"\$D/out\"" \
     "cat=cat \"$f\" > \"\$D/out\"" \
     "cp=cp --reflink=never \"$f\" \"\$D/out\"" \
+    "dd=dd if=\"$f\" of=\"\$D/out\" bs=256K status=none" \
     "dd, flushed=dd if=\"$f\" of=\"\$D/out\" bs=1M conv=fsync status=none" \
     "~sed=sed -f \"\$D/rows.sed\" \"$f\" > \"\$D/out\"" \
     "~perl=perl -p \"\$D/rows.pl\" \"$f\" > \"\$D/out\"" \
     "~sd=$sdRows < \"$f\" > \"\$D/out\""
-  for l in "nbr update" "nbr update, no flush" "nbr convert" cp "dd, flushed" sed perl sd; do
+  for l in "nbr update" "nbr update, no flush" "nbr convert" cp dd "dd, flushed" sed perl sd; do
     row "$c" "$3" "$l" cat
   done
 }
