@@ -45,7 +45,9 @@ namespace {
 // path, then the run scope ended.
 class WindowRun {
  public:
-  explicit WindowRun(TForm1& form) : scope_(form, messages::kRunningReason), memo_(form.Memo1) {}
+  explicit WindowRun(TForm1& form) : scope_(form, messages::kRunningReason), memo_(form.Memo1) {
+    memo_.BeginRun();
+  }
   ~WindowRun() { memo_.Flush(); }
   WindowRun(const WindowRun&) = delete;
   WindowRun& operator=(const WindowRun&) = delete;
@@ -99,8 +101,14 @@ bool TForm1::UpdateFile(const std::string& path) {
 
 void TForm1::Beat() noexcept {
   if (!vcl::Application.Running() || !vcl::Application.AnswerDue()) return;
+  const ProgressMemo::Clock::time_point now = ProgressMemo::Clock::now();
+  if (!Memo1.ShowDue(now)) {
+    vcl::Application.AnswerMessages();
+    return;
+  }
   Memo1.Flush();
-  vcl::Application.AnswerMessages();
+  vcl::Application.AnswerMessages();  // the memo repaints here
+  Memo1.Shown(now);
 }
 
 bool TForm1::CheckInstallFolder(const std::string& folder) { return install::CheckInstallFolder(folder); }

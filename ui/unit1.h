@@ -70,8 +70,9 @@ class TForm1 : public vcl::TForm, public engine::FileRoutines, private engine::H
   void WriteNewVersion(const std::string& folder);
 
  private:
-  // Between files and chunks: puts the new log lines into Memo1 and lets
-  // the window paint and answer, at most every kAnswerInterval.
+  // Between files and chunks: lets the window paint and answer, at most
+  // every kAnswerInterval, first putting the new log lines into Memo1 when
+  // they are due (ProgressMemo::ShowDue).
   void Beat() noexcept override;
   // Returns the install folder of the path that Label1 shows, in ANSI bytes.
   std::string InstallFolder() const;

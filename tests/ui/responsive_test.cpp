@@ -62,7 +62,7 @@ TEST(ResponsiveRun, TheWindowAnswersThroughoutTakesNoInputAndEndsAsAQuietRunWoul
   vcl::Application.SetErrorDescriber(&ui::DescribeError);
   const std::string folder = dir / "NBR";
   coursegen::CourseOptions options;
-  options.lessons = 20;
+  options.lessons = 40;
   options.pagesPerLesson = 20;
   coursegen::CourseSummary course = coursegen::WriteSampleCourse(folder, options);
   // One file long enough to take many chunks.
@@ -84,6 +84,7 @@ TEST(ResponsiveRun, TheWindowAnswersThroughoutTakesNoInputAndEndsAsAQuietRunWoul
   HWND window = form.Handle();
   HWND memo = form.Memo1.Handle();
 
+  std::atomic<bool> started{false};
   std::atomic<bool> done{false};
   Watch watch;
   const std::size_t files = course.needsUpdate.size();
@@ -105,11 +106,12 @@ TEST(ResponsiveRun, TheWindowAnswersThroughoutTakesNoInputAndEndsAsAQuietRunWoul
           result > watch.longestLog) {
         watch.longestLog = result;
       }
-      // Clicks on Update, CancelBtn and the close box, each while the run
-      // has logged something and is not yet half done, so that every click
-      // falls inside the run however fast the machine is.
+      // Clicks on Update, CancelBtn and the close box, each once the run is
+      // called and while it is not yet half done, so that every click falls
+      // inside the run however fast the machine is. (The form takes no
+      // message between `started` and the run's start.)
       DWORD_PTR logLines = 0;
-      const bool midRun = watch.longestLog > 0 &&
+      const bool midRun = started &&
                           SendMessageTimeoutW(memo, EM_GETLINECOUNT, 0, 0, SMTO_ABORTIFHUNG, 1000, &logLines) &&
                           logLines < files / 2;
       if (clicks < 6 && midRun && !done) {
@@ -117,12 +119,13 @@ TEST(ResponsiveRun, TheWindowAnswersThroughoutTakesNoInputAndEndsAsAQuietRunWoul
         nbrtest::ClickAt(at.x, at.y);
         ++clicks;
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   });
-  const Clock::time_point started = Clock::now();
+  const Clock::time_point began = Clock::now();
+  started = true;
   form.Update.Click();
-  const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+  const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
   done = true;
   watcher.join();
   vcl::Application.ProcessMessages();  // nothing of the clicks is left over
