@@ -185,12 +185,6 @@ std::string_view StreamConverter::Convert(bool final) {
     }
     for (std::size_t b = 0; b < blocks; ++b) {
       const std::size_t block = batch + b * kSearchBlock;
-      if (stops[b] == 0) {  // only line ends, the common case
-        for (std::uint64_t line = lines[b]; line != 0; line &= line - 1) {
-          endLine(block + static_cast<std::size_t>(__builtin_ctzll(line)));
-        }
-        continue;
-      }
       for (std::uint64_t events = lines[b] | stops[b]; events != 0; events &= events - 1) {
         const std::size_t at = block + static_cast<std::size_t>(__builtin_ctzll(events));
         if (data[at] == '\n') {

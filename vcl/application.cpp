@@ -108,17 +108,7 @@ int TApplication::Run() {
   return code;
 }
 
-void TApplication::ProcessMessages() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    if (message.message == WM_QUIT) {
-      // Left for the message loop, which ends on it.
-      PostQuitMessage(static_cast<int>(message.wParam));
-      return;
-    }
-    Dispatch(message);
-  }
-}
+void TApplication::ProcessMessages() { HandleWaitingMessages(true); }
 
 namespace {
 
@@ -154,17 +144,20 @@ void TApplication::EndRun() {
 bool TApplication::AnswerDue() const { return GetTickCount64() - answered_ >= kAnswerInterval; }
 
 void TApplication::AnswerMessages() {
+  HandleWaitingMessages(false);
+  answered_ = GetTickCount64();
+}
+
+void TApplication::HandleWaitingMessages(bool input) {
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
+      // Left for the message loop, which ends on it.
       PostQuitMessage(static_cast<int>(message.wParam));
-      break;
+      return;
     }
-    if (IsInput(message.message)) continue;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
+    if (input || !IsInput(message.message)) Dispatch(message);
   }
-  answered_ = GetTickCount64();
 }
 
 void TApplication::Dispatch(MSG& message) {

@@ -107,6 +107,9 @@ class TApplication {
   // Hands one message to its form's dialog keys (Tab, Shift+Tab) or to
   // its window procedure.
   void Dispatch(MSG& message);
+  // Handles the messages waiting in the queue, dropping the user's input
+  // unless `input`; a WM_QUIT met is put back for Run.
+  void HandleWaitingMessages(bool input);
 
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   // Handles a message of the application window: the taskbar's minimise,

@@ -63,20 +63,18 @@ NBR_SSE2 inline __m128i DetectionStops16(const char* p) {
   return _mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, d));
 }
 
-NBR_SSE2 inline int DetectionMask16(const char* p) { return _mm_movemask_epi8(DetectionStops16(p)); }
-
 // Stops are rare: each block is first tested whole, and only a block with a
 // stop has its exact position taken.
 NBR_SSE2 std::size_t Sse2DetectionStop(const char* data, std::size_t blocks) {
   for (std::size_t b = 0; b < blocks; ++b) {
     const char* block = data + b * kSearchBlock;
-    const __m128i any = _mm_or_si128(_mm_or_si128(DetectionStops16(block), DetectionStops16(block + 16)),
-                                     _mm_or_si128(DetectionStops16(block + 32), DetectionStops16(block + 48)));
-    if (_mm_movemask_epi8(any) == 0) continue;
-    const std::uint64_t mask = std::uint64_t(std::uint16_t(DetectionMask16(block))) |
-                               std::uint64_t(std::uint16_t(DetectionMask16(block + 16))) << 16 |
-                               std::uint64_t(std::uint16_t(DetectionMask16(block + 32))) << 32 |
-                               std::uint64_t(std::uint16_t(DetectionMask16(block + 48))) << 48;
+    const __m128i s0 = DetectionStops16(block), s1 = DetectionStops16(block + 16);
+    const __m128i s2 = DetectionStops16(block + 32), s3 = DetectionStops16(block + 48);
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(s0, s1), _mm_or_si128(s2, s3))) == 0) continue;
+    const std::uint64_t mask = std::uint64_t(std::uint16_t(_mm_movemask_epi8(s0))) |
+                               std::uint64_t(std::uint16_t(_mm_movemask_epi8(s1))) << 16 |
+                               std::uint64_t(std::uint16_t(_mm_movemask_epi8(s2))) << 32 |
+                               std::uint64_t(std::uint16_t(_mm_movemask_epi8(s3))) << 48;
     return b * kSearchBlock + static_cast<std::size_t>(__builtin_ctzll(mask));
   }
   return blocks * kSearchBlock;
@@ -126,20 +124,16 @@ NBR_AVX2 inline __m256i DetectionStops32(const char* p) {
   return _mm256_and_si256(_mm256_and_si256(a, b), _mm256_and_si256(c, d));
 }
 
-// As Sse2DetectionStop, two blocks tested at once.
+// As Sse2DetectionStop.
 NBR_AVX2 std::size_t Avx2DetectionStop(const char* data, std::size_t blocks) {
-  std::size_t b = 0;
-  for (; b + 2 <= blocks; b += 2) {
-    const char* pair = data + b * kSearchBlock;
-    const __m256i any = _mm256_or_si256(_mm256_or_si256(DetectionStops32(pair), DetectionStops32(pair + 32)),
-                                        _mm256_or_si256(DetectionStops32(pair + 64), DetectionStops32(pair + 96)));
-    if (!_mm256_testz_si256(any, any)) break;
-  }
-  for (; b < blocks; ++b) {  // the pair with a stop, or the last block
+  for (std::size_t b = 0; b < blocks; ++b) {
     const char* block = data + b * kSearchBlock;
-    const std::uint64_t mask = std::uint64_t(std::uint32_t(_mm256_movemask_epi8(DetectionStops32(block)))) |
-                               std::uint64_t(std::uint32_t(_mm256_movemask_epi8(DetectionStops32(block + 32)))) << 32;
-    if (mask != 0) return b * kSearchBlock + static_cast<std::size_t>(__builtin_ctzll(mask));
+    const __m256i low = DetectionStops32(block), high = DetectionStops32(block + 32);
+    const __m256i any = _mm256_or_si256(low, high);
+    if (_mm256_testz_si256(any, any)) continue;
+    const std::uint64_t mask = std::uint64_t(std::uint32_t(_mm256_movemask_epi8(low))) |
+                               std::uint64_t(std::uint32_t(_mm256_movemask_epi8(high))) << 32;
+    return b * kSearchBlock + static_cast<std::size_t>(__builtin_ctzll(mask));
   }
   return blocks * kSearchBlock;
 }
