@@ -118,15 +118,29 @@ bool IsInput(UINT message) {
          (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK);
 }
 
+// Vista and later show a reason beside a program that holds off the end
+// of a session. XP has none: there, WM_QUERYENDSESSION answered false alone
+// holds the end off (as it does everywhere), without a text.
+struct ShutdownReasonCalls {
+  BOOL(WINAPI* create)(HWND, LPCWSTR);
+  BOOL(WINAPI* destroy)(HWND);
+};
+
+const ShutdownReasonCalls& ShutdownReason() {
+  static const ShutdownReasonCalls calls = {
+      platform::SystemFunction<decltype(ShutdownReasonCalls::create)>(L"user32.dll", "ShutdownBlockReasonCreate"),
+      platform::SystemFunction<decltype(ShutdownReasonCalls::destroy)>(L"user32.dll",
+                                                                       "ShutdownBlockReasonDestroy")};
+  return calls;
+}
+
 }  // namespace
 
 void TApplication::BeginRun(HWND form, const wchar_t* reason) {
   running_ = true;
   runningForm_ = form;
-  answered_ = GetTickCount64();
-  // Vista and later show the reason when the user shuts down or logs off;
-  // WM_QUERYENDSESSION, answered false meanwhile, holds the end off.
-  ShutdownBlockReasonCreate(form, reason);
+  answered_ = GetTickCount();
+  if (ShutdownReason().create != nullptr) ShutdownReason().create(form, reason);
 }
 
 void TApplication::EndRun() {
@@ -136,16 +150,20 @@ void TApplication::EndRun() {
          PeekMessageW(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE) ||
          PeekMessageW(&message, nullptr, WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK, PM_REMOVE)) {
   }
-  if (runningForm_ != nullptr && IsWindow(runningForm_)) ShutdownBlockReasonDestroy(runningForm_);
+  if (runningForm_ != nullptr && IsWindow(runningForm_) && ShutdownReason().destroy != nullptr) {
+    ShutdownReason().destroy(runningForm_);
+  }
   runningForm_ = nullptr;
   running_ = false;
 }
 
-bool TApplication::AnswerDue() const { return GetTickCount64() - answered_ >= kAnswerInterval; }
+// The tick count wraps after 49.7 days; the unsigned difference is right
+// across the wrap.
+bool TApplication::AnswerDue() const { return GetTickCount() - answered_ >= kAnswerInterval; }
 
 void TApplication::AnswerMessages() {
   HandleWaitingMessages(false);
-  answered_ = GetTickCount64();
+  answered_ = GetTickCount();
 }
 
 void TApplication::HandleWaitingMessages(bool input) {

@@ -119,7 +119,7 @@ class TApplication {
   UniqueWindow window_;  // the application window
   bool running_ = false;
   HWND runningForm_ = nullptr;   // the form whose run holds off a shutdown
-  unsigned long long answered_ = 0;  // GetTickCount64 when messages were last answered
+  DWORD answered_ = 0;  // GetTickCount when messages were last answered
   std::wstring title_;
   std::vector<std::unique_ptr<TForm>> forms_;
   TForm* mainForm_ = nullptr;

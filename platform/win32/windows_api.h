@@ -1,5 +1,7 @@
 // The one way this program includes <windows.h>. The Windows version it
-// targets (_WIN32_WINNT, WINVER) is set once, by the build (CMakeLists.txt).
+// targets (_WIN32_WINNT, WINVER: XP SP2) is set once, by the build
+// (CMakeLists.txt), so that a newer call does not compile; it is reached
+// through SystemFunction instead.
 #pragma once
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -9,3 +11,21 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+
+namespace platform {
+
+// Returns the function `name` of the system module `module` (one that the
+// program has loaded already, such as L"user32.dll") as a `Function`, or
+// nullptr where this Windows has none. For a call newer than the targeted
+// Windows: look it up once (into a static), beside the older behaviour used
+// where it is missing.
+template <typename Function>
+Function SystemFunction(const wchar_t* module, const char* name) {
+  HMODULE loaded = GetModuleHandleW(module);
+  FARPROC found = loaded != nullptr ? GetProcAddress(loaded, name) : nullptr;
+  // Through void (*)(), the one function type that converts to any other
+  // without a warning.
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
+}
+
+}  // namespace platform

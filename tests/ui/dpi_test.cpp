@@ -53,7 +53,12 @@ void SaveBmp(HWND window, const std::string& path) {
 }
 
 TEST(Dpi, ControlsAndFontsAreTheFormDescriptionTimesTheSystemDpi) {
-  SetProcessDPIAware();  // as the program's manifest declares
+  // As the program's manifest declares; Vista and later (XP scales no
+  // program's windows, so has nothing to turn off).
+  using SetDpiAware = BOOL(WINAPI*)();
+  if (const auto setDpiAware = platform::SystemFunction<SetDpiAware>(L"user32.dll", "SetProcessDPIAware")) {
+    setDpiAware();
+  }
   const int dpi = vcl::SystemDpi();
   if (const char* expected = std::getenv("NBR_EXPECT_DPI")) {
     ASSERT_EQ(dpi, std::atoi(expected));
