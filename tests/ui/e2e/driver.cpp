@@ -3,6 +3,8 @@
 //   driver prepare              writes the sample course to C:\Program Files\NBR
 //   driver run EXE SHOT.bmp     cancel, pick default.htm, back up, update, quit
 //   driver locked EXE           update with ver.txt unwritable: the error box
+//   driver twice EXE            a second start, idle and during a run: it ends
+//   driver version              prints the Windows version programs are told
 // Exits 0 when every check passed; prints each failure. Controls are found by
 // their class and their caption in the form description, never by place.
 // The program's start is awaited up to kStartSeconds, every other change up
@@ -138,15 +140,21 @@ struct Program {
   HWND main = nullptr;
 };
 
-Program Start(const std::string& exe) {
-  Program program;
+PROCESS_INFORMATION Launch(const std::string& exe) {
+  PROCESS_INFORMATION process = {};
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   std::string command = "\"" + exe + "\"";
   if (!CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &program.process)) {
+                      &process)) {
     Fail("cannot start " + exe + " (error " + std::to_string(GetLastError()) + ")");
   }
+  return process;
+}
+
+Program Start(const std::string& exe) {
+  Program program;
+  program.process = Launch(exe);
   WaitForInputIdle(program.process.hProcess, kStartSeconds * 1000);
   program.main = WaitFor([] { return FindWindowW(layout::kForm1.className, layout::kForm1.caption); },
                          "window TForm1", kStartSeconds);
@@ -303,6 +311,100 @@ int Run(const std::string& exe, const std::string& shot) {
   return failures == 0 ? 0 : 1;
 }
 
+// The number of top-level TForm1 windows.
+int FormCount() {
+  int count = 0;
+  for (HWND window = nullptr; (window = FindWindowExW(nullptr, window, layout::kForm1.className, nullptr));) {
+    ++count;
+  }
+  return count;
+}
+
+// Starts a second copy of EXE while the first shows `main`: it ends by
+// itself with code 0, and `main` stays the only TForm1 window.
+void ExpectSecondCopyEnds(const std::string& exe, HWND main, const std::string& when) {
+  const DWORD started = GetTickCount();
+  PROCESS_INFORMATION second = Launch(exe);
+  DWORD waited = WAIT_TIMEOUT;
+  for (int i = 0; i < kStartSeconds * 10 && waited == WAIT_TIMEOUT && FormCount() < 2; ++i) {
+    waited = WaitForSingleObject(second.hProcess, 100);
+  }
+  Check(waited == WAIT_OBJECT_0, "a second start " + when + " ends by itself");
+  Check(FormCount() == 1 && IsWindow(main), "the first window stays the only TForm1 " + when);
+  if (waited != WAIT_OBJECT_0) TerminateProcess(second.hProcess, 1);
+  DWORD code = 1;
+  GetExitCodeProcess(second.hProcess, &code);
+  Check(waited != WAIT_OBJECT_0 || code == 0, "a second start " + when + " ends with code 0, not " +
+                                                  std::to_string(code));
+  std::printf("a second start %s ended after %lu ms\n", when.c_str(), GetTickCount() - started);
+  CloseHandle(second.hThread);
+  CloseHandle(second.hProcess);
+}
+
+// Two starts: one beside the minimised window, which comes back to the
+// front, and one during an update run with backups on a course large
+// enough that the run outlasts that start; the run ends as if alone.
+int Twice(const std::string& exe) {
+  nbrtest::RemoveTree(kCourse);
+  coursegen::CourseOptions options;
+  options.lessons = 60;
+  options.pagesPerLesson = 10;
+  options.fillerLines = 1000;  // about 35 KiB a file
+  const coursegen::CourseSummary course = coursegen::WriteSampleCourse(kCourse, options);
+  const std::string folder = kCourse;
+  Program program = Start(exe);
+  HWND main = program.main;
+
+  // Minimised from the taskbar button (the application window owns Form1).
+  HWND application = GetWindow(main, GW_OWNER);
+  SendMessageW(application, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  Check(WaitUntil([&] { return IsIconic(application) != FALSE && !IsWindowVisible(main); }), "window minimised");
+  ExpectSecondCopyEnds(exe, main, "beside the window");
+  Check(WaitUntil([&] { return !IsIconic(application) && IsWindowVisible(main) && GetForegroundWindow() == main; }),
+        "the second start restores the first window and brings it to the front");
+
+  Press(Child(main, L"Button", layout::kButton1.caption));
+  HWND dialog = WaitFor([] { return FindBox(kDialogTitle); }, "open-file dialog");
+  Press(GetDlgItem(dialog, IDOK));
+  WaitGone(dialog, "open-file dialog");
+  HWND update = Child(main, L"Button", layout::kUpdate.caption);
+  Check(WaitUntil([&] { return IsWindowEnabled(update) != FALSE; }), "Update enabled after the file choice");
+  SendMessageW(Child(main, L"Button", layout::kBackup.caption), BM_CLICK, 0, 0);
+  Press(update);
+  const DWORD pressed = GetTickCount();
+  Check(WaitUntil([&] { return !MemoLines(main).empty(); }), "the run logs its first file");
+  ExpectSecondCopyEnds(exe, main, "during a run");
+  Check(FindBox(L"アップデート終了") == nullptr && MemoLines(main).size() < course.needsUpdate.size(),
+        "the run was still under way when the second copy ended (a larger course is needed)");
+  WaitFor([] { return FindBox(L"アップデート終了"); }, "box アップデート終了");
+  std::printf("the run of %zu files took %lu ms\n", course.needsUpdate.size(), GetTickCount() - pressed);
+  Check(MemoLines(main).size() == course.needsUpdate.size(),
+        "the run logs all " + std::to_string(course.needsUpdate.size()) + " files");
+  ExpectBox(L"アップデート終了", L"アップデートが終了しました。");
+  Check(ReadFile(folder + "\\ver.txt") == "1.0.2", "ver.txt reads 1.0.2");
+  for (const std::string& name : course.needsUpdate) {
+    const std::string path = folder + "\\" + name;
+    const std::string::size_type dot = path.rfind('.');
+    Check(!HasOldHandling(ReadFile(path)), name + " converted");
+    Check(HasOldHandling(ReadFile(path.substr(0, dot) + "_v1_0_0" + path.substr(dot))), name + " backed up");
+  }
+  HWND quit = Child(main, L"Button", layout::kQuitBtn.caption);
+  WaitUntil([&] { return IsWindowEnabled(quit) != FALSE; });
+  Press(quit);
+  ExpectEnd(program);
+  return failures == 0 ? 0 : 1;
+}
+
+// Prints the Windows version that the system reports to a program, as
+// "major.minor".
+int Version() {
+  OSVERSIONINFOW version = {};
+  version.dwOSVersionInfoSize = sizeof version;
+  if (!GetVersionExW(&version)) return 1;
+  std::printf("%lu.%lu\n", version.dwMajorVersion, version.dwMinorVersion);
+  return 0;
+}
+
 int Locked(const std::string& exe) {
   const std::string folder = kCourse;
   Program program = Start(exe);
@@ -341,6 +443,8 @@ int main(int argc, char** argv) {
   }
   if (mode == "run" && argc == 4) return Run(argv[2], argv[3]);
   if (mode == "locked" && argc == 3) return Locked(argv[2]);
-  std::fprintf(stderr, "usage: driver prepare | run EXE SHOT.bmp | locked EXE\n");
+  if (mode == "twice" && argc == 3) return Twice(argv[2]);
+  if (mode == "version" && argc == 2) return Version();
+  std::fprintf(stderr, "usage: driver prepare | run EXE SHOT.bmp | locked EXE | twice EXE | version\n");
   return 2;
 }
