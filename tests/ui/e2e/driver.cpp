@@ -231,6 +231,30 @@ bool HasOldHandling(const std::string& bytes) {
          bytes.find("lastIndexOf(\"\\\\\")") != std::string::npos;
 }
 
+// After a run with backups, its closing box shown: Memo1 numbers every
+// file that needed the update; the box is answered; ver.txt reads 1.0.2;
+// each of those files is converted and its original kept as its backup.
+void ExpectRunWithBackups(HWND main, const coursegen::CourseSummary& course) {
+  const std::vector<std::wstring> lines = MemoLines(main);
+  Check(lines.size() == course.needsUpdate.size(),
+        "Memo1 holds " + std::to_string(course.needsUpdate.size()) + " lines, not " + std::to_string(lines.size()));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::wstring end = L"  アップデート成功：" + std::to_wstring(i + 1) + L"件目";
+    Check(lines[i].size() > end.size() && lines[i].compare(lines[i].size() - end.size(), end.size(), end) == 0,
+          "log line " + Utf8(lines[i]));
+  }
+  ExpectBox(L"アップデート終了", L"アップデートが終了しました。");
+
+  const std::string folder = kCourse;
+  Check(ReadFile(folder + "\\ver.txt") == "1.0.2", "ver.txt reads 1.0.2");
+  for (const std::string& name : course.needsUpdate) {
+    const std::string path = folder + "\\" + name;
+    const std::string::size_type dot = path.rfind('.');
+    Check(!HasOldHandling(ReadFile(path)), name + " converted");
+    Check(HasOldHandling(ReadFile(path.substr(0, dot) + "_v1_0_0" + path.substr(dot))), name + " backed up");
+  }
+}
+
 int Run(const std::string& exe, const std::string& shot) {
   const coursegen::CourseSummary course = Prepare();
   const std::string folder = kCourse;
@@ -282,25 +306,8 @@ int Run(const std::string& exe, const std::string& shot) {
   SendMessageW(backup, BM_CLICK, 0, 0);
   Check(SendMessageW(backup, BM_GETCHECK, 0, 0) == BST_CHECKED, "backup ticked");
   Press(update);
-  HWND ended = WaitFor([] { return FindBox(L"アップデート終了"); }, "box アップデート終了");
-  const std::vector<std::wstring> lines = MemoLines(main);
-  Check(lines.size() == course.needsUpdate.size(),
-        "Memo1 holds " + std::to_string(course.needsUpdate.size()) + " lines, not " + std::to_string(lines.size()));
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::wstring end = L"  アップデート成功：" + std::to_wstring(i + 1) + L"件目";
-    Check(lines[i].size() > end.size() && lines[i].compare(lines[i].size() - end.size(), end.size(), end) == 0,
-          "log line " + Utf8(lines[i]));
-  }
-  (void)ended;
-  ExpectBox(L"アップデート終了", L"アップデートが終了しました。");
-
-  Check(ReadFile(folder + "\\ver.txt") == "1.0.2", "ver.txt reads 1.0.2");
-  for (const std::string& name : course.needsUpdate) {
-    const std::string path = folder + "\\" + name;
-    const std::string::size_type dot = path.rfind('.');
-    Check(!HasOldHandling(ReadFile(path)), name + " converted");
-    Check(HasOldHandling(ReadFile(path.substr(0, dot) + "_v1_0_0" + path.substr(dot))), name + " backed up");
-  }
+  WaitFor([] { return FindBox(L"アップデート終了"); }, "box アップデート終了");
+  ExpectRunWithBackups(main, course);
   Check(ReadFile(folder + "\\default_v1_0_0.htm") == original, "the backup holds the original bytes");
   Check(ReadFile(folder + "\\lesson01\\index_v1_0_0.htm") == "<missing>", "untouched files get no backup");
 
@@ -351,7 +358,6 @@ int Twice(const std::string& exe) {
   options.pagesPerLesson = 10;
   options.fillerLines = 1000;  // about 35 KiB a file
   const coursegen::CourseSummary course = coursegen::WriteSampleCourse(kCourse, options);
-  const std::string folder = kCourse;
   Program program = Start(exe);
   HWND main = program.main;
 
@@ -378,16 +384,7 @@ int Twice(const std::string& exe) {
         "the run was still under way when the second copy ended (a larger course is needed)");
   WaitFor([] { return FindBox(L"アップデート終了"); }, "box アップデート終了");
   std::printf("the run of %zu files took %lu ms\n", course.needsUpdate.size(), GetTickCount() - pressed);
-  Check(MemoLines(main).size() == course.needsUpdate.size(),
-        "the run logs all " + std::to_string(course.needsUpdate.size()) + " files");
-  ExpectBox(L"アップデート終了", L"アップデートが終了しました。");
-  Check(ReadFile(folder + "\\ver.txt") == "1.0.2", "ver.txt reads 1.0.2");
-  for (const std::string& name : course.needsUpdate) {
-    const std::string path = folder + "\\" + name;
-    const std::string::size_type dot = path.rfind('.');
-    Check(!HasOldHandling(ReadFile(path)), name + " converted");
-    Check(HasOldHandling(ReadFile(path.substr(0, dot) + "_v1_0_0" + path.substr(dot))), name + " backed up");
-  }
+  ExpectRunWithBackups(main, course);
   HWND quit = Child(main, L"Button", layout::kQuitBtn.caption);
   WaitUntil([&] { return IsWindowEnabled(quit) != FALSE; });
   Press(quit);
