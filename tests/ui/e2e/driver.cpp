@@ -3,6 +3,8 @@
 //   driver prepare              writes the sample course to C:\Program Files\NBR
 //   driver run EXE SHOT.bmp     cancel, pick default.htm, back up, update, quit
 //   driver locked EXE           update with ver.txt unwritable: the error box
+//   driver start EXE SHOT.bmp   start, the window as the form describes it,
+//                               a screenshot, cancel: one thread throughout
 // Exits 0 when every check passed; prints each failure. Controls are found by
 // their class and their caption in the form description, never by place.
 // The program's start is awaited up to kStartSeconds, every other change up
@@ -223,6 +225,31 @@ bool HasOldHandling(const std::string& bytes) {
          bytes.find("lastIndexOf(\"\\\\\")") != std::string::npos;
 }
 
+// The window just after start: its size, the states of the controls and
+// the default place in Label1. Returns the controls found.
+struct StartedWindow {
+  HWND update;
+  HWND quit;
+  HWND label1;
+};
+StartedWindow CheckStartedWindow(HWND main) {
+  StartedWindow window;
+  Child(main, L"Button", layout::kButton1.caption);
+  window.update = Child(main, L"Button", layout::kUpdate.caption);
+  window.quit = Child(main, L"Button", layout::kQuitBtn.caption);
+  Child(main, L"Button", layout::kBackup.caption);
+  // Label1 is found while it still shows its caption from the form; its
+  // handle then follows it through every change of text.
+  window.label1 = Child(main, L"Static", layout::kLabel1.caption);
+  RECT client;
+  GetClientRect(main, &client);
+  Check(client.right == layout::kForm1.clientWidth && client.bottom == layout::kForm1.clientHeight,
+        "client area " + std::to_string(layout::kForm1.clientWidth) + " x " +
+            std::to_string(layout::kForm1.clientHeight));
+  Check(!IsWindowEnabled(window.update) && !IsWindowEnabled(window.quit), "Update and 終了 disabled at start");
+  return window;
+}
+
 int Run(const std::string& exe, const std::string& shot) {
   const coursegen::CourseSummary course = Prepare();
   const std::string folder = kCourse;
@@ -230,18 +257,11 @@ int Run(const std::string& exe, const std::string& shot) {
   Program program = Start(exe);
   HWND main = program.main;
   HWND button1 = Child(main, L"Button", layout::kButton1.caption);
-  HWND update = Child(main, L"Button", layout::kUpdate.caption);
-  HWND quit = Child(main, L"Button", layout::kQuitBtn.caption);
   HWND backup = Child(main, L"Button", layout::kBackup.caption);
-  // Label1 is found while it still shows its caption from the form; its
-  // handle then follows it through every change of text.
-  HWND label1 = Child(main, L"Static", layout::kLabel1.caption);
-  RECT client;
-  GetClientRect(main, &client);
-  Check(client.right == layout::kForm1.clientWidth && client.bottom == layout::kForm1.clientHeight,
-        "client area " + std::to_string(layout::kForm1.clientWidth) + " x " +
-            std::to_string(layout::kForm1.clientHeight));
-  Check(!IsWindowEnabled(update) && !IsWindowEnabled(quit), "Update and 終了 disabled at start");
+  const StartedWindow started = CheckStartedWindow(main);
+  HWND update = started.update;
+  HWND quit = started.quit;
+  HWND label1 = started.label1;
 
   // Cancel: the default place is tested, and its ver.txt says 1.0.2.
   Press(button1);
@@ -303,6 +323,18 @@ int Run(const std::string& exe, const std::string& shot) {
   return failures == 0 ? 0 : 1;
 }
 
+// Starts the program, checks its window, saves it and leaves by
+// キャンセル: no dialog, so the program keeps to its one thread.
+int StartOnly(const std::string& exe, const std::string& shot) {
+  Program program = Start(exe);
+  CheckStartedWindow(program.main);
+  Sleep(1000);  // the first paint
+  SaveScreenshot(program.main, shot);
+  Press(Child(program.main, L"Button", layout::kCancelBtn.caption));
+  ExpectEnd(program);
+  return failures == 0 ? 0 : 1;
+}
+
 int Locked(const std::string& exe) {
   const std::string folder = kCourse;
   Program program = Start(exe);
@@ -341,6 +373,7 @@ int main(int argc, char** argv) {
   }
   if (mode == "run" && argc == 4) return Run(argv[2], argv[3]);
   if (mode == "locked" && argc == 3) return Locked(argv[2]);
-  std::fprintf(stderr, "usage: driver prepare | run EXE SHOT.bmp | locked EXE\n");
+  if (mode == "start" && argc == 4) return StartOnly(argv[2], argv[3]);
+  std::fprintf(stderr, "usage: driver prepare | run EXE SHOT.bmp | locked EXE | start EXE SHOT.bmp\n");
   return 2;
 }

@@ -35,42 +35,30 @@ windows_path() { echo "Z:${1//\//\\}"; }
 loader=$(wine_loader_for "$driver")
 drive() { timeout -k 5 900 "$loader" "$driver" "$@"; }
 
-# Under emulation the 32-bit program has been seen to hang, now and then,
-# as it opens its first open-file dialog (no CPU used, no dialog): an
-# emulator fault. There each case gets up to four tries, each in a new Wine session.
-tries=1
-if [ "$(wine32_support)" = emulated ] && [ "$(wine_loader_for "$exe")" != "$(wine_loader_for "$driver")" ]; then
-  tries=4
-fi
-attempt() {
-  local try
-  for try in $(seq "$tries"); do
-    if "$@"; then return 0; fi
-    if [ "$try" -lt "$tries" ]; then
-      echo "e2e: $1 failed under emulation; trying again"
-      wineserver -k 2>/dev/null || true
-      wineserver -w 2>/dev/null || true
-    fi
-  done
-  return 1
-}
-
 bmp="${shot%.png}.bmp"
-run_case() {
-  drive run "$(windows_path "$exe")" "$(windows_path "$bmp")"
-}
-attempt run_case
+# Under emulation (qemu-user) a 32-bit program that starts a second thread
+# can hang for good: the open-file dialog starts one (rpcrt4's server
+# thread), and the emulator, which seems to share the thread-local segment
+# that Wine sets per thread, then gives the window's thread the other
+# thread's block. No retry makes a pass certain, so there the 32-bit
+# program is worked only on paths with one thread, and the dialog cases run
+# on the x86-64 build of the same sources (its own ui_e2e).
+if [ "$(wine32_support)" = emulated ] && [ "$(wine_loader_for "$exe")" != "$(wine_loader_for "$driver")" ]; then
+  echo "e2e: 32-bit code runs emulated here: the one-thread paths of $exe"
+  drive start "$(windows_path "$exe")" "$(windows_path "$bmp")"
+  convert "$bmp" "$shot" && rm -f "$bmp"
+  echo "screenshot: $shot"
+  exit 0
+fi
+
+drive run "$(windows_path "$exe")" "$(windows_path "$bmp")"
 convert "$bmp" "$shot" && rm -f "$bmp"
 echo "screenshot: $shot"
 
-locked_case() {
-  if [ -n "$locked" ]; then chattr -i "$locked"; locked=; fi
-  drive prepare
-  if ! chattr +i "$course/ver.txt" 2>/dev/null; then
-    echo "chattr +i not possible here: the unwritable ver.txt case is left out"
-    return 0
-  fi
+drive prepare
+if chattr +i "$course/ver.txt" 2>/dev/null; then
   locked="$course/ver.txt"
   drive locked "$(windows_path "$exe")"
-}
-attempt locked_case
+else
+  echo "chattr +i not possible here: the unwritable ver.txt case is left out"
+fi
