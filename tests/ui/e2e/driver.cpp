@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/win32/windows_api.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/temp_folder.h"
 #include "tools/coursegen/sample_course.h"
 #include "ui/form1_layout.h"
@@ -180,39 +181,10 @@ std::vector<std::wstring> MemoLines(HWND main) {
   return lines;
 }
 
-// Saves the window as it is on the screen as a 24-bit BMP.
+// Saves the window as the screen shows it, once it has painted.
 void SaveScreenshot(HWND window, const std::string& path) {
-  RECT rect;
-  GetWindowRect(window, &rect);
-  const int width = rect.right - rect.left;
-  const int height = rect.bottom - rect.top;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
-  GdiFlush();
-  const DWORD stride = static_cast<DWORD>((width * 3 + 3) & ~3);
-  BITMAPFILEHEADER header = {};
-  header.bfType = 0x4D42;
-  header.bfOffBits = sizeof header + sizeof info.bmiHeader;
-  header.bfSize = header.bfOffBits + stride * static_cast<DWORD>(height);
-  std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
-  bytes.append(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
-  bytes.append(static_cast<const char*>(bits), stride * static_cast<DWORD>(height));
-  WriteFile(path, bytes);
-  SelectObject(memory, old);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
+  Check(nbrtest::WaitPainted(window, kWaitSeconds, nullptr), "the window shows painted");
+  Check(nbrtest::SaveBmp(nbrtest::CaptureWindow(window), path), "screenshot saved to " + path);
 }
 
 coursegen::CourseSummary Prepare() {
@@ -328,7 +300,6 @@ int Run(const std::string& exe, const std::string& shot) {
 int StartOnly(const std::string& exe, const std::string& shot) {
   Program program = Start(exe);
   CheckStartedWindow(program.main);
-  Sleep(1000);  // the first paint
   SaveScreenshot(program.main, shot);
   Press(Child(program.main, L"Button", layout::kCancelBtn.caption));
   ExpectEnd(program);
