@@ -79,9 +79,12 @@ class UnattendedTest : public nbrtest::TempFolderTest {
   }
   // Runs with a log; returns the exit code, the log's lines in `lines`.
   int Run(bool check, bool keepBackup = false) {
-    ui::RunLog log;
-    EXPECT_TRUE(log.Open(dir / "run.log").ok());
-    const int code = ui::RunUnattended({folder, keepBackup, check, nullptr, nullptr, &log});
+    int code = -1;
+    {
+      ui::RunLog log;  // held without sharing until it ends
+      EXPECT_TRUE(log.Open(dir / "run.log").ok());
+      code = ui::RunUnattended({folder, keepBackup, check, nullptr, nullptr, &log});
+    }
     const std::string bytes = ReadBytes(dir / "run.log");
     EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
     lines.clear();
