@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
+#include "tests/ui/expected_log.h"
 #include "tools/coursegen/sample_course.h"
 #include "ui/command_line.h"
 
@@ -97,23 +98,6 @@ class UnattendedTest : public nbrtest::TempFolderTest {
     }
     return code;
   }
-  // The lines that the engine's log format gives for the files that need
-  // the update, as `outcome`, numbered from 1 when converted.
-  std::vector<std::string> Expected(engine::Outcome outcome) {
-    struct Files : engine::ProgressSink {
-      void FileLogged(const engine::LoggedFile& file) override { logged.push_back(file); }
-      std::vector<engine::LoggedFile> logged;
-    } due;
-    engine::CheckFolder(folder, 0, due);
-    std::vector<std::string> expected;
-    std::int32_t ordinal = 0;
-    for (engine::LoggedFile file : due.logged) {
-      file.outcome = outcome;
-      file.ordinal = outcome == engine::Outcome::Converted ? ++ordinal : 0;
-      expected.push_back(ui::WideToUtf8(engine::FormatLogLine(file)));
-    }
-    return expected;
-  }
   std::vector<std::string> Progress() const { return {lines.begin(), lines.end() - 1}; }
 
   std::string folder;
@@ -122,8 +106,8 @@ class UnattendedTest : public nbrtest::TempFolderTest {
 };
 
 TEST_F(UnattendedTest, CheckThenUpdateThenCheckAgain) {
-  const std::vector<std::string> due = Expected(engine::Outcome::Due);
-  const std::vector<std::string> converted = Expected(engine::Outcome::Converted);
+  const std::vector<std::string> due = nbrtest::ExpectedLogLines(folder, engine::Outcome::Due);
+  const std::vector<std::string> converted = nbrtest::ExpectedLogLines(folder, engine::Outcome::Converted);
   ASSERT_EQ(due.size(), course.needsUpdate.size());
   const std::string before = ReadBytes(folder + "\\default.htm");
 

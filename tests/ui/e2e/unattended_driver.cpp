@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "engine/course_names.h"
-#include "engine/folder_walk.h"
 #include "platform/files.h"
 #include "platform/path.h"
 #include "platform/win32/windows_api.h"
 #include "tests/support/temp_folder.h"
+#include "tests/ui/e2e/whole_file.h"
+#include "tests/ui/expected_log.h"
 #include "tools/coursegen/sample_course.h"
 #include "ui/run_log.h"
 
@@ -34,24 +35,6 @@ void Check(bool ok, const std::string& what) {
   }
 }
 
-std::string ReadAll(const std::string& path) {
-  std::string bytes;
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return "<missing>";
-  char buffer[65536];
-  DWORD got = 0;
-  while (::ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
-  CloseHandle(file);
-  return bytes;
-}
-
-void WriteAll(const std::string& path, const std::string& bytes) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  DWORD put = 0;
-  if (file != INVALID_HANDLE_VALUE) ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
-  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-}
-
 // Every entry below `folder`: its attributes, write time and bytes.
 using Snapshot = std::map<std::string, std::string>;
 void Take(const std::string& folder, Snapshot& into) {
@@ -65,7 +48,7 @@ void Take(const std::string& folder, Snapshot& into) {
       into[path] = state;
       Take(path, into);
     } else {
-      into[path] = state + ReadAll(path);
+      into[path] = state + e2e::ReadWhole(path);
     }
   }
 }
@@ -78,7 +61,7 @@ Snapshot Take(const std::string& folder) {
 // The lines of the log file after its byte-order mark; "<no BOM>" first
 // when it lacks one.
 std::vector<std::string> LogLines() {
-  const std::string bytes = ReadAll(kLog);
+  const std::string bytes = e2e::ReadWhole(kLog);
   std::vector<std::string> lines;
   if (bytes.compare(0, 3, "\xEF\xBB\xBF") != 0) return {"<no BOM>"};
   for (std::size_t at = 3; at < bytes.size();) {
@@ -86,24 +69,6 @@ std::vector<std::string> LogLines() {
     if (end == std::string::npos) end = bytes.size();
     lines.push_back(bytes.substr(at, end - at));
     at = end + 2;
-  }
-  return lines;
-}
-
-// The lines that the engine's log format gives for the files of `folder`
-// that need the update, logged as `outcome` (numbered from 1 when converted).
-std::vector<std::string> Expected(const std::string& folder, engine::Outcome outcome) {
-  struct Files : engine::ProgressSink {
-    void FileLogged(const engine::LoggedFile& file) override { logged.push_back(file); }
-    std::vector<engine::LoggedFile> logged;
-  } due;
-  engine::CheckFolder(folder, 0, due);
-  std::vector<std::string> lines;
-  std::int32_t ordinal = 0;
-  for (engine::LoggedFile file : due.logged) {
-    file.outcome = outcome;
-    file.ordinal = outcome == engine::Outcome::Converted ? ++ordinal : 0;
-    lines.push_back(ui::WideToUtf8(engine::FormatLogLine(file)));
   }
   return lines;
 }
@@ -212,23 +177,23 @@ bool HasOldHandling(const std::string& bytes) {
 // Checks the course after an update run as after one in the window.
 void ExpectUpdated(const std::string& folder, const coursegen::CourseSummary& course,
                    const std::map<std::string, std::string>& before, bool backups, const std::string& what) {
-  Check(ReadAll(folder + "\\ver.txt") == "1.0.2", what + ": ver.txt reads 1.0.2");
+  Check(e2e::ReadWhole(folder + "\\ver.txt") == "1.0.2", what + ": ver.txt reads 1.0.2");
   for (const std::string& name : course.needsUpdate) {
     const std::string path = folder + "\\" + name;
-    Check(!HasOldHandling(ReadAll(path)), what + ": " + name + " converted");
-    const std::string backup = ReadAll(engine::BackupNameOf(path));
+    Check(!HasOldHandling(e2e::ReadWhole(path)), what + ": " + name + " converted");
+    const std::string backup = e2e::ReadWhole(engine::BackupNameOf(path));
     Check(backups ? backup == before.at(name) : backup == "<missing>",
           what + ": " + name + (backups ? " backed up as it was" : " has no backup"));
   }
   for (const std::string& name : course.untouched) {
-    if (name != "ver.txt") Check(ReadAll(folder + "\\" + name) == before.at(name), what + ": " + name + " untouched");
+    if (name != "ver.txt") Check(e2e::ReadWhole(folder + "\\" + name) == before.at(name), what + ": " + name + " untouched");
   }
 }
 
 std::map<std::string, std::string> Contents(const std::string& folder, const coursegen::CourseSummary& course) {
   std::map<std::string, std::string> contents;
   for (const auto* names : {&course.needsUpdate, &course.untouched}) {
-    for (const std::string& name : *names) contents[name] = ReadAll(folder + "\\" + name);
+    for (const std::string& name : *names) contents[name] = e2e::ReadWhole(folder + "\\" + name);
   }
   return contents;
 }
@@ -254,7 +219,7 @@ const std::vector<std::pair<std::string, Case>> kCases = {
      [](const std::string& exe, const std::string& what) {
        const coursegen::CourseSummary course = Prepare(kCourse);
        const auto before = Contents(kCourse, course);
-       const std::vector<std::string> expected = Expected(kCourse, engine::Outcome::Converted);
+       const std::vector<std::string> expected = nbrtest::ExpectedLogLines(kCourse, engine::Outcome::Converted);
        const Seen seen = RunProgram(exe, "/VERYSILENT /BACKUP " + kDirSwitch + " " + kLogSwitch);
        ExpectCode(seen, 0, what);
        Check(!seen.window, what + ": no window ever visible");
@@ -273,7 +238,7 @@ const std::vector<std::pair<std::string, Case>> kCases = {
      [](const std::string& exe, const std::string& what) {
        const coursegen::CourseSummary course = Prepare(kCourse);
        const auto before = Contents(kCourse, course);
-       const std::vector<std::string> expected = Expected(kCourse, engine::Outcome::Converted);
+       const std::vector<std::string> expected = nbrtest::ExpectedLogLines(kCourse, engine::Outcome::Converted);
        const Seen seen = RunProgram(exe, "/SILENT " + kLogSwitch);
        ExpectCode(seen, 0, what);
        Check(seen.window && !seen.memo.empty(), what + ": the window was shown");
@@ -295,7 +260,7 @@ const std::vector<std::pair<std::string, Case>> kCases = {
        const Snapshot snapshot = Take(kCourse);
        const Seen seen = RunProgram(exe, "/VERYSILENT /CHECK " + kLogSwitch);
        ExpectCode(seen, 20, what);
-       Check(Progress(LogLines()) == Expected(kCourse, engine::Outcome::Due), what + ": logs each file due");
+       Check(Progress(LogLines()) == nbrtest::ExpectedLogLines(kCourse, engine::Outcome::Due), what + ": logs each file due");
        Check(Take(kCourse) == snapshot, what + ": no byte or attribute changed");
      }},
     {"a folder without a marker file: 2, nothing changed",
@@ -330,20 +295,20 @@ const std::vector<std::pair<std::string, Case>> kCases = {
        CloseHandle(file);
        ExpectCode(seen, 4, what);
        Check(!seen.window, what + ": no window, no box");
-       Check(ReadAll(std::string(kCourse) + "\\ver.txt") == "1.0.1\r\n", what + ": ver.txt untouched");
+       Check(e2e::ReadWhole(std::string(kCourse) + "\\ver.txt") == "1.0.1\r\n", what + ": ver.txt untouched");
        ExpectClosing(what, "終了コード 4）");
      }},
     {"a taken backup name: a failure line, 3, ver.txt written",
      [](const std::string& exe, const std::string& what) {
        const coursegen::CourseSummary course = Prepare(kCourse);
        const std::string path = std::string(kCourse) + "\\" + course.needsUpdate.front();
-       WriteAll(engine::BackupNameOf(path), "taken");
+       e2e::WriteWhole(engine::BackupNameOf(path), "taken");
        const Seen seen = RunProgram(exe, "/VERYSILENT " + kLogSwitch);
        ExpectCode(seen, 3, what);
        bool failed = false;
        for (const std::string& line : LogLines()) failed = failed || EndsWith(line, "\\" + course.needsUpdate.front() + "  失敗");
        Check(failed, what + ": the log has its failure line");
-       Check(ReadAll(std::string(kCourse) + "\\ver.txt") == "1.0.2", what + ": ver.txt reads 1.0.2");
+       Check(e2e::ReadWhole(std::string(kCourse) + "\\ver.txt") == "1.0.2", what + ": ver.txt reads 1.0.2");
      }},
     {"a second copy: 1618",
      [](const std::string& exe, const std::string& what) {
@@ -376,7 +341,7 @@ const std::vector<std::pair<std::string, Case>> kCases = {
        const std::string folder = std::string(x86) + "\\NBR";
        const coursegen::CourseSummary course = Prepare(folder);
        const auto before = Contents(folder, course);
-       const std::vector<std::string> expected = Expected(folder, engine::Outcome::Converted);
+       const std::vector<std::string> expected = nbrtest::ExpectedLogLines(folder, engine::Outcome::Converted);
        const Seen seen = RunProgram(exe, "/VERYSILENT " + kLogSwitch);
        ExpectCode(seen, 0, what);
        Check(Progress(LogLines()) == expected, what + ": the log names the files there");
