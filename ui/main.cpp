@@ -1,10 +1,15 @@
-// Program start: the application object, its title, the main window Form1,
-// the message loop until the window closes.
+// Program start. Without arguments: the application object, its title, the
+// main window Form1, the message loop until the window closes. With
+// arguments: the run that the command line asks for (ui/unattended.h), whose
+// outcome is the exit code.
 #include <exception>
+#include <vector>
 
 #include "platform/win32/windows_api.h"
+#include "ui/command_line.h"
 #include "ui/error_text.h"
 #include "ui/messages.h"
+#include "ui/unattended.h"
 #include "ui/unit1.h"
 #include "vcl/application.h"
 
@@ -12,6 +17,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   using vcl::Application;
   Application.SetTitle(ui::messages::kApplicationTitle);
   Application.SetErrorDescriber(&ui::DescribeError);
+  const std::vector<std::wstring> arguments = ui::SplitArguments(GetCommandLineW());
+  if (!arguments.empty()) return ui::RunCommandLine(ui::ParseArguments(arguments));
   try {
     Application.Initialize();
     ui::Form1 = Application.CreateForm<ui::TForm1>();

@@ -19,6 +19,7 @@
 #include "platform/win32/windows_api.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/temp_folder.h"
+#include "tests/ui/e2e/whole_file.h"
 #include "tools/coursegen/sample_course.h"
 #include "ui/form1_layout.h"
 
@@ -117,23 +118,8 @@ HWND FileNameField(HWND dialog) {
   return field;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::string bytes;
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return "<missing>";
-  char buffer[65536];
-  DWORD got = 0;
-  while (::ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
-  CloseHandle(file);
-  return bytes;
-}
-
 void WriteFile(const std::string& path, const std::string& bytes) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) Fail("cannot write " + path);
-  DWORD put = 0;
-  ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
-  CloseHandle(file);
+  if (!e2e::WriteWhole(path, bytes)) Fail("cannot write " + path);
 }
 
 struct Program {
@@ -250,7 +236,7 @@ int Run(const std::string& exe, const std::string& shot) {
 
   // Pick default.htm of the course, now at 1.0.1: no box.
   WriteFile(folder + "\\ver.txt", "1.0.1\r\n");
-  const std::string original = ReadFile(folder + "\\default.htm");
+  const std::string original = e2e::ReadWhole(folder + "\\default.htm");
   Press(button1);
   dialog = WaitFor([] { return FindBox(kDialogTitle); }, "open-file dialog");
   SendMessageW(FileNameField(dialog), WM_SETTEXT, 0,
@@ -278,15 +264,15 @@ int Run(const std::string& exe, const std::string& shot) {
   (void)ended;
   ExpectBox(L"アップデート終了", L"アップデートが終了しました。");
 
-  Check(ReadFile(folder + "\\ver.txt") == "1.0.2", "ver.txt reads 1.0.2");
+  Check(e2e::ReadWhole(folder + "\\ver.txt") == "1.0.2", "ver.txt reads 1.0.2");
   for (const std::string& name : course.needsUpdate) {
     const std::string path = folder + "\\" + name;
     const std::string::size_type dot = path.rfind('.');
-    Check(!HasOldHandling(ReadFile(path)), name + " converted");
-    Check(HasOldHandling(ReadFile(path.substr(0, dot) + "_v1_0_0" + path.substr(dot))), name + " backed up");
+    Check(!HasOldHandling(e2e::ReadWhole(path)), name + " converted");
+    Check(HasOldHandling(e2e::ReadWhole(path.substr(0, dot) + "_v1_0_0" + path.substr(dot))), name + " backed up");
   }
-  Check(ReadFile(folder + "\\default_v1_0_0.htm") == original, "the backup holds the original bytes");
-  Check(ReadFile(folder + "\\lesson01\\index_v1_0_0.htm") == "<missing>", "untouched files get no backup");
+  Check(e2e::ReadWhole(folder + "\\default_v1_0_0.htm") == original, "the backup holds the original bytes");
+  Check(e2e::ReadWhole(folder + "\\lesson01\\index_v1_0_0.htm") == "<missing>", "untouched files get no backup");
 
   Check(IsWindowEnabled(quit) != FALSE, "終了 enabled after the run");
   SaveScreenshot(main, shot);
@@ -328,7 +314,7 @@ int Locked(const std::string& exe) {
   WaitGone(box, "error box");
   Check(MemoLines(main).size() == 15, "the log so far stays in Memo1");
   Check(!IsWindowEnabled(Child(main, L"Button", layout::kQuitBtn.caption)), "終了 stays disabled");
-  Check(ReadFile(folder + "\\ver.txt") == "1.0.1\r\n", "ver.txt untouched");
+  Check(e2e::ReadWhole(folder + "\\ver.txt") == "1.0.1\r\n", "ver.txt untouched");
   Press(Child(main, L"Button", layout::kCancelBtn.caption));
   ExpectEnd(program);
   return failures == 0 ? 0 : 1;
