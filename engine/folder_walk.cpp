@@ -10,12 +10,13 @@ namespace {
 
 using platform::FolderEntry;
 
+constexpr platform::FileAttributes kPassedOver = platform::kAttrHidden | platform::kAttrSystem;
+
 bool IsFolder(const FolderEntry& entry) { return (entry.attributes & platform::kAttrDirectory) != 0; }
 
 // Lists the folder, first putting right any temporary that an interrupted
 // conversion left in it.
 std::vector<FolderEntry> ListRecovered(const std::string& folder) {
-  constexpr platform::FileAttributes kPassedOver = platform::kAttrHidden | platform::kAttrSystem;
   std::vector<FolderEntry> entries = platform::ListFolder(folder, kPassedOver);
   bool recovered = false;
   for (const FolderEntry& entry : entries) {
@@ -27,36 +28,58 @@ std::vector<FolderEntry> ListRecovered(const std::string& folder) {
   return recovered ? platform::ListFolder(folder, kPassedOver) : entries;
 }
 
-}  // namespace
-
-void UpdateFolder(const std::string& folder, int depth, UpdateRun& run) {
-  const std::vector<FolderEntry> entries = ListRecovered(folder);
+// The walk that UpdateFolder and CheckFolder share: `treat(path, depth,
+// spelled)` for each file whose name the walk treats, then each subfolder at
+// depth + 2. `recover`: put right the temporaries found on the way.
+template <typename Treat>
+void Walk(const std::string& folder, int depth, bool recover, Treat& treat) {
+  const std::vector<FolderEntry> entries =
+      recover ? ListRecovered(folder) : platform::ListFolder(folder, kPassedOver);
 
   for (const FolderEntry& entry : entries) {
     if (IsFolder(entry) || !IsTreatedName(entry.name)) continue;
-    const std::string path = platform::JoinPath(folder, entry.name);
-    // A name that the code page cannot spell reaches no file: the file
-    // cannot be treated, and is logged as failed under the listing's name.
-    if (!entry.spelled) {
-      run.log.FileLogged({depth, path, Outcome::Failed, 0});
-      continue;
-    }
-    const bool due = run.routines != nullptr ? run.routines->NeedsUpdate(path) : NeedsUpdate(path);
-    if (!due) continue;
-    const bool converted = run.routines != nullptr ? run.routines->UpdateFile(path)
-                                                   : UpdateFile(path, run.keepBackup, run.codePage);
-    if (converted) {
-      ++run.convertedCount;
-      run.log.FileLogged({depth, path, Outcome::Converted, run.convertedCount});
-    } else {
-      run.log.FileLogged({depth, path, Outcome::Failed, 0});
-    }
+    treat(platform::JoinPath(folder, entry.name), depth, entry.spelled);
   }
 
   for (const FolderEntry& entry : entries) {
     if (!IsFolder(entry) || !entry.spelled || (entry.attributes & platform::kAttrReparsePoint) != 0) continue;
-    UpdateFolder(platform::JoinPath(folder, entry.name), depth + 2, run);
+    Walk(platform::JoinPath(folder, entry.name), depth + 2, recover, treat);
   }
+}
+
+}  // namespace
+
+void UpdateFolder(const std::string& folder, int depth, UpdateRun& run) {
+  auto treat = [&run](const std::string& path, int fileDepth, bool spelled) {
+    // A name that the code page cannot spell reaches no file: the file
+    // cannot be treated, and is logged as failed under the listing's name.
+    if (!spelled) {
+      run.log.FileLogged({fileDepth, path, Outcome::Failed, 0});
+      return;
+    }
+    const bool due = run.routines != nullptr ? run.routines->NeedsUpdate(path) : NeedsUpdate(path);
+    if (!due) return;
+    const bool converted = run.routines != nullptr ? run.routines->UpdateFile(path)
+                                                   : UpdateFile(path, run.keepBackup, run.codePage);
+    if (converted) {
+      ++run.convertedCount;
+      run.log.FileLogged({fileDepth, path, Outcome::Converted, run.convertedCount});
+    } else {
+      run.log.FileLogged({fileDepth, path, Outcome::Failed, 0});
+    }
+  };
+  Walk(folder, depth, true, treat);
+}
+
+void CheckFolder(const std::string& folder, int depth, ProgressSink& log) {
+  auto treat = [&log](const std::string& path, int fileDepth, bool spelled) {
+    if (!spelled) {
+      log.FileLogged({fileDepth, path, Outcome::Failed, 0});
+    } else if (NeedsUpdate(path)) {
+      log.FileLogged({fileDepth, path, Outcome::Due, 0});
+    }
+  };
+  Walk(folder, depth, false, treat);
 }
 
 }  // namespace engine

@@ -36,4 +36,11 @@ struct UpdateRun {
 // Throws platform::IoError from the conversion; the walk then ends at once.
 void UpdateFolder(const std::string& folder, int depth, UpdateRun& run);
 
+// Walks `folder` and below as UpdateFolder does, in the same order, and
+// changes nothing: no temporary is put right, no file is converted. Logs
+// each file for which NeedsUpdate answers true as Outcome::Due, and a file
+// whose name the ANSI code page cannot spell as Outcome::Failed.
+// Throws platform::IoError when a file cannot be opened or read.
+void CheckFolder(const std::string& folder, int depth, ProgressSink& log);
+
 }  // namespace engine

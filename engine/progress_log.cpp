@@ -11,8 +11,10 @@ std::wstring FormatLogLine(const LoggedFile& file) {
     line += L"  アップデート成功：";
     line += std::to_wstring(file.ordinal);
     line += L"件目";
-  } else {
+  } else if (file.outcome == Outcome::Failed) {
     line += L"  失敗";
+  } else {
+    line += L"  アップデートが必要";
   }
   return line;
 }

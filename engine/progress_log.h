@@ -8,7 +8,11 @@
 
 namespace engine {
 
-enum class Outcome { Converted, Failed };
+enum class Outcome {
+  Converted,
+  Failed,
+  Due,  // found by a check that changes nothing: the file needs the update
+};
 
 struct LoggedFile {
   int depth;             // 0 for the install folder, 2 more per level below
@@ -26,7 +30,7 @@ class ProgressSink {
 
 // Returns the log line for `file`: 2 x depth spaces, the path (decoded with
 // the ANSI code page), then "  アップデート成功：" with the ordinal and "件目",
-// or "  失敗".
+// or "  失敗", or for a file that needs the update "  アップデートが必要".
 std::wstring FormatLogLine(const LoggedFile& file);
 
 }  // namespace engine

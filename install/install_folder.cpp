@@ -30,6 +30,12 @@ bool CheckInstallFolder(const std::string& folder) {
   return true;
 }
 
+std::string DefaultInstallFolder(const std::string& programFilesX86) {
+  if (programFilesX86.empty() || CheckInstallFolder(kDefaultInstallFolder)) return kDefaultInstallFolder;
+  const std::string x86 = platform::JoinPath(programFilesX86, "NBR");
+  return CheckInstallFolder(x86) ? x86 : kDefaultInstallFolder;
+}
+
 bool IsOldVersion(const std::string& folder) {
   const std::string path = platform::JoinPath(folder, kVersionFile);
   platform::InputFile in;

@@ -6,6 +6,16 @@
 
 namespace install {
 
+// The course's default place.
+inline constexpr const char kDefaultInstallFolder[] = "C:\\Program Files\\NBR";
+
+// Returns the folder where the course is looked for when none is chosen:
+// kDefaultInstallFolder; but where that is no install folder and
+// `programFilesX86` + "\NBR" is one, that folder. `programFilesX86` is the
+// system's folder for 32-bit programs on a 64-bit Windows (where the
+// course's 32-bit installer put it), empty on a system that has none.
+std::string DefaultInstallFolder(const std::string& programFilesX86);
+
 // Returns true when folder + "\" + each of ver.txt, cookie.js, default.htm,
 // finished.htm, setting.htm and nbr.css exists and is not a folder.
 bool CheckInstallFolder(const std::string& folder);

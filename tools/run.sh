@@ -95,10 +95,20 @@ limit=60
 [ "$support" = emulated ] && limit=600
 window=
 started=$SECONDS
+# The form's X window: Wine names every window's X class after the program
+# (--name cannot match the Japanese caption here), and the application
+# window, of zero size, is listed too; the form is the largest one.
+form_window() {
+  local id largest= area best=0
+  for id in $(xdotool search --onlyvisible --class nbrupdate 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
+    area=$((WIDTH * HEIGHT))
+    if (( area > best )); then best=$area largest=$id; fi
+  done
+  (( best > 1 )) && echo "$largest"
+}
 while (( SECONDS - started < limit )); do
-  # Wine names the X window class after the program; --name cannot match
-  # the Japanese caption here.
-  window=$(xdotool search --onlyvisible --class nbrupdate 2>/dev/null | head -n1 || true)
+  window=$(form_window || true)
   [ -n "$window" ] && break
   if ! kill -0 "$program" 2>/dev/null; then
     echo "run: the program ended before its window appeared" >&2
@@ -114,8 +124,13 @@ if [ -z "$window" ]; then
   exit 1
 fi
 echo "run: the window appeared after $((SECONDS - started)) s"
-sleep 2
 shot=$(dirname "$WINEPREFIX")/window.png
-import -window "$window" "$shot"
+# The window paints a moment after it shows (many seconds under emulation):
+# taken again until the picture holds more than one colour.
+for i in $(seq "$limit"); do
+  sleep 1
+  import -window "$window" "$shot"
+  [ "$(identify -format %k "$shot")" -gt 1 ] && break
+done
 echo "run: screenshot of the window: $shot"
 echo "run: closing the program (no display to work it on)"

@@ -1,25 +1,31 @@
-// Program start: the application object, its title, the main window Form1,
-// the message loop until the window closes.
+// Program start. Without arguments: the application object, its title, the
+// main window Form1, the message loop until the window closes. With
+// arguments: the run that the command line asks for (ui/unattended.h), whose
+// outcome is the exit code.
 #include <exception>
+#include <vector>
 
 #include "platform/win32/windows_api.h"
+#include "ui/command_line.h"
 #include "ui/error_text.h"
-#include "ui/form1_layout.h"
 #include "ui/messages.h"
+#include "ui/unattended.h"
 #include "ui/unit1.h"
 #include "vcl/application.h"
 #include "vcl/single_instance.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  // One copy per machine: a second start shows the first one and ends.
-  vcl::SingleInstance instance(L"Global\\NBRUpdate");
-  if (!instance.Acquire()) {
-    vcl::SingleInstance::ActivateRunningCopy(ui::layout::kForm1);
-    return 0;
-  }
   using vcl::Application;
   Application.SetTitle(ui::messages::kApplicationTitle);
   Application.SetErrorDescriber(&ui::DescribeError);
+  const std::vector<std::wstring> arguments = ui::SplitArguments(GetCommandLineW());
+  if (!arguments.empty()) return ui::RunCommandLine(ui::ParseArguments(arguments));
+  // One copy per machine: a second start shows the first one and ends.
+  vcl::SingleInstance instance;
+  if (!instance.Acquire()) {
+    vcl::SingleInstance::ActivateRunningCopy();
+    return 0;
+  }
   try {
     Application.Initialize();
     ui::Form1 = Application.CreateForm<ui::TForm1>();

@@ -5,6 +5,8 @@
 #include "install/install_folder.h"
 #include "platform/code_page.h"
 #include "platform/path.h"
+#include "platform/text.h"
+#include "ui/default_folder.h"
 #include "ui/form1_layout.h"
 #include "ui/messages.h"
 #include "vcl/ansi.h"
@@ -36,6 +38,9 @@ TForm1::TForm1()
   Update.OnClick = [this] { UpdateClick(); };
   QuitBtn.OnClick = [this] { QuitBtnClick(); };
   CancelBtn.OnClick = [this] { QuitBtnClick(); };
+  // On a 64-bit Windows the course may be in the folder for 32-bit
+  // programs; the dialog opens there. Label1 keeps the default place.
+  OpenDialog1.SetInitialDir(platform::AnsiToWide(DefaultInstallFolder()));
   ApplyTabOrder();
 }
 

@@ -1,13 +1,15 @@
 #include "vcl/control.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "vcl/form.h"
 #include "vcl/scaling.h"
 
 namespace vcl {
 
-TControl::TControl(TForm& owner, const WindowSettings& settings) : tabOrder_(settings.tabOrder) {
+TControl::TControl(TForm& owner, const WindowSettings& settings)
+    : fontSettings_(settings.font), bounds_(settings.bounds), tabOrder_(settings.tabOrder) {
   // Clipped by the siblings above it, so that where two controls overlap
   // the one above shows whole, whatever order they paint in.
   DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | settings.style;
@@ -43,6 +45,20 @@ std::wstring TControl::Caption() const {
 }
 
 void TControl::SetCaption(const std::wstring& caption) { SetWindowTextW(window_, caption.c_str()); }
+
+void TControl::ScaleTo(int dpi, HFONT formFont) noexcept {
+  UniqueFont scaled;
+  if (fontSettings_ != nullptr) scaled = CreateFontFrom(*fontSettings_, dpi);
+  HFONT font = fontSettings_ == nullptr ? formFont : scaled.get();
+  if (font != nullptr) {
+    SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    // The font it replaces is no longer in use.
+    if (scaled.valid()) ownFont_ = std::move(scaled);
+  }
+  const Bounds bounds = Scaled(bounds_, dpi);
+  SetWindowPos(window_, nullptr, bounds.left, bounds.top, bounds.width, bounds.height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 void TControl::Notify(WORD) noexcept {}
 

@@ -46,6 +46,10 @@ class TControl {
   // Called by the form for WM_CTLCOLORSTATIC from this control: returns the
   // background brush, or nullptr for the system's default.
   virtual HBRUSH BackgroundFor(HDC dc) noexcept;
+  // Called by the form when it moves to a monitor of another DPI: puts the
+  // control at its place and size of the form description at `dpi`, with
+  // its own font at `dpi` or else `formFont`.
+  void ScaleTo(int dpi, HFONT formFont) noexcept;
 
  protected:
   struct WindowSettings {
@@ -63,6 +67,8 @@ class TControl {
 
  private:
   UniqueFont ownFont_;  // the control's own font, when it does not use the form's
+  const FontSettings* fontSettings_;  // not owned: the form description's; nullptr: the form's font
+  Bounds bounds_;                     // the form description's, at 96 DPI
   HWND window_ = nullptr;
   int tabOrder_;
 };

@@ -11,10 +11,11 @@ struct FontSettings {
   bool bold;
 };
 
-// Returns a new font with the face, height (scaled to the system's DPI,
-// see vcl/scaling.h) and weight of `settings`, the
-// default character set and default quality. The owner is invalid when the
-// system cannot create it.
+// Returns a new font with the face, height (scaled to `dpi`, by default the
+// system's, see vcl/scaling.h) and weight of `settings`, the default
+// character set and default quality. The owner is invalid when the system
+// cannot create it.
+UniqueFont CreateFontFrom(const FontSettings& settings, int dpi);
 UniqueFont CreateFontFrom(const FontSettings& settings);
 
 }  // namespace vcl

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "vcl/application.h"
 #include "vcl/scaling.h"
@@ -12,6 +13,9 @@ namespace {
 
 constexpr DWORD kFormStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kFormExtendedStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+// WM_DPICHANGED, sent by Windows 8.1 and later: the new DPI in the high
+// word of wParam, the suggested window rectangle in lParam.
+constexpr UINT kDpiChanged = 0x02E0;
 
 void RegisterFormClass(const wchar_t* className, WNDPROC procedure) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -34,7 +38,7 @@ void RegisterFormClass(const wchar_t* className, WNDPROC procedure) {
 
 }  // namespace
 
-TForm::TForm(const FormSettings& settings) : font_(CreateFontFrom(settings.font)) {
+TForm::TForm(const FormSettings& settings) : fontSettings_(settings.font), font_(CreateFontFrom(settings.font)) {
   RegisterFormClass(settings.className, &TForm::WindowProc);
   RECT frame = {0, 0, Scaled(settings.clientWidth), Scaled(settings.clientHeight)};
   AdjustWindowRectEx(&frame, kFormStyle, FALSE, kFormExtendedStyle);
@@ -72,6 +76,17 @@ void TForm::Close() {
 }
 
 void TForm::AddControl(TControl& control) { controls_.push_back(&control); }
+
+void TForm::ScaleTo(int dpi, const RECT& suggested) {
+  UniqueFont font = CreateFontFrom(fontSettings_, dpi);
+  if (font.valid()) {
+    for (TControl* control : controls_) control->ScaleTo(dpi, font.get());
+    font_ = std::move(font);  // the font it replaces is no longer in use
+  }
+  SetWindowPos(window_.get(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(window_.get(), nullptr, TRUE);
+}
 
 void TForm::ApplyTabOrder() {
   std::vector<TControl*> order;
@@ -147,6 +162,9 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       break;
+    case kDpiChanged:
+      ScaleTo(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
     case WM_DESTROY:
       Application.FormDestroyed(*this);
       return 0;

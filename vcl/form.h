@@ -45,6 +45,11 @@ class TForm {
   // loop.
   void Close();
 
+  // On Windows 8.1 and later, moved to a monitor of another DPI, the form
+  // takes the place and size that the system suggests and scales its font
+  // and controls to that DPI (WM_DPICHANGED), as at startup; the program
+  // declares itself per-monitor DPI aware. Earlier Windows keep one DPI.
+
   // Called by each control as it is created: adds it to the form's controls.
   void AddControl(TControl& control);
   // Puts the controls into their window order, top to bottom: those that
@@ -63,7 +68,12 @@ class TForm {
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+  // Moves the window to `suggested` (screen pixels, frame included) and
+  // scales the form's font and every control to `dpi`.
+  void ScaleTo(int dpi, const RECT& suggested);
+
   UniqueWindow window_;  // released when the system destroys the window
+  FontSettings fontSettings_;  // the form description's font, at 96 DPI
   UniqueFont font_;
   std::vector<TControl*> controls_;  // not owned: members of the derived form
   HWND lastFocus_ = nullptr;         // the control that had the focus when the form was deactivated

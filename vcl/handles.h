@@ -17,6 +17,13 @@ struct WindowTraits {
   static void Close(HWND window) { DestroyWindow(window); }
 };
 
+// A kernel object's handle whose invalid value is NULL (a mutex).
+struct KernelObjectTraits {
+  static HANDLE Invalid() { return nullptr; }
+  static void Close(HANDLE object) { CloseHandle(object); }
+};
+
+using UniqueKernelObject = platform::UniqueHandle<HANDLE, KernelObjectTraits>;
 using UniqueFont = platform::UniqueHandle<HFONT, FontTraits>;
 using UniqueWindow = platform::UniqueHandle<HWND, WindowTraits>;
 

@@ -5,7 +5,9 @@
 namespace vcl {
 
 bool TOpenDialog::Execute(HWND owner) {
-  return Application.CurrentDialogs().OpenFile(owner, settings_, fileName_);
+  OpenDialogSettings settings = settings_;
+  settings.initialDir = initialDir_.c_str();
+  return Application.CurrentDialogs().OpenFile(owner, settings, fileName_);
 }
 
 }  // namespace vcl

@@ -12,10 +12,10 @@ int SystemDpi() {
   return dpi;
 }
 
-int Scaled(int pixels) { return MulDiv(pixels, SystemDpi(), 96); }
+int Scaled(int pixels, int dpi) { return MulDiv(pixels, dpi, 96); }
 
-Bounds Scaled(const Bounds& bounds) {
-  return {Scaled(bounds.left), Scaled(bounds.top), Scaled(bounds.width), Scaled(bounds.height)};
+Bounds Scaled(const Bounds& bounds, int dpi) {
+  return {Scaled(bounds.left, dpi), Scaled(bounds.top, dpi), Scaled(bounds.width, dpi), Scaled(bounds.height, dpi)};
 }
 
 }  // namespace vcl

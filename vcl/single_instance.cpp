@@ -1,36 +1,43 @@
 #include "vcl/single_instance.h"
 
-#include "vcl/form.h"
+#include <utility>
 
 namespace vcl {
+namespace {
+
+constexpr wchar_t kMutexName[] = L"Global\\NBRUpdate-1.0.2";
+constexpr wchar_t kFormClass[] = L"TForm1";
+
+}  // namespace
 
 bool SingleInstance::Acquire() {
-  mutex_.Reset(CreateMutexW(nullptr, FALSE, name_));
+  if (mutex_.valid()) return true;
+  UniqueKernelObject mutex(CreateMutexW(nullptr, FALSE, kMutexName));
   const DWORD error = GetLastError();
-  if (mutex_.valid()) {
-    if (error != ERROR_ALREADY_EXISTS) return true;
-    mutex_.Reset();
-    return false;
+  if (!mutex.valid()) {
+    // ERROR_ACCESS_DENIED (5): a copy under another account (SYSTEM) made
+    // the mutex, which this one may not open; or this user may not create
+    // a global object at all (no SeCreateGlobalPrivilege outside the
+    // console session), and only then is there no mutex to open.
+    if (error != ERROR_ACCESS_DENIED) return true;
+    UniqueKernelObject other(OpenMutexW(SYNCHRONIZE, FALSE, kMutexName));
+    return !other.valid() && GetLastError() == ERROR_FILE_NOT_FOUND;
   }
-  // ERROR_ACCESS_DENIED: either another user's copy holds the name (its
-  // mutex admits only its own user and the administrators), or this user
-  // may not create a global object at all. Only the first has a mutex to
-  // open.
-  if (error != ERROR_ACCESS_DENIED) return true;
-  HANDLE other = OpenMutexW(SYNCHRONIZE, FALSE, name_);
-  const DWORD opened = GetLastError();
-  if (other != nullptr) CloseHandle(other);
-  return other == nullptr && opened == ERROR_FILE_NOT_FOUND;
+  if (error == ERROR_ALREADY_EXISTS) return false;
+  mutex_ = std::move(mutex);
+  return true;
 }
 
-void SingleInstance::ActivateRunningCopy(const FormSettings& form) {
-  HWND main = FindWindowW(form.className, form.caption);
-  if (main == nullptr) return;
-  HWND owner = GetWindow(main, GW_OWNER);
-  // Asynchronous: a copy busy with a run answers only now and then.
+void SingleInstance::ActivateRunningCopy() {
+  HWND window = FindWindowW(kFormClass, nullptr);
+  if (window == nullptr) return;
+  // Minimised from the taskbar, the application window is iconic and the
+  // form hidden. Asynchronous: a copy busy with a run answers only now
+  // and then.
+  HWND owner = GetWindow(window, GW_OWNER);
   if (owner != nullptr && IsIconic(owner)) ShowWindowAsync(owner, SW_RESTORE);
-  if (IsIconic(main)) ShowWindowAsync(main, SW_RESTORE);
-  SetForegroundWindow(GetLastActivePopup(main));
+  if (IsIconic(window)) ShowWindowAsync(window, SW_RESTORE);
+  SetForegroundWindow(GetLastActivePopup(window));
 }
 
 }  // namespace vcl

@@ -1,45 +1,30 @@
-// One copy of a program per machine, from its start to its end: a named
-// mutex in the global namespace ("Global\\..."), which reaches every
-// session (XP without terminal services has one namespace and accepts the
-// prefix too), held by the SingleInstance that created it.
+// One copy of the program per machine: a named mutex in the global name
+// space, held for the life of the process, so that copies started in other
+// sessions (a deployment tool as SYSTEM, a user's desktop) see it too. XP
+// without terminal services has one name space and accepts the prefix.
 #pragma once
 
-#include "platform/unique_handle.h"
-#include "platform/win32/windows_api.h"
+#include "vcl/handles.h"
 
 namespace vcl {
 
-struct FormSettings;
-
 class SingleInstance {
  public:
-  // `name` is the mutex's name, e.g. L"Global\\NBRUpdate"; not copied, so
-  // a literal.
-  explicit SingleInstance(const wchar_t* name) : name_(name) {}
-
-  // Returns true when this is the only copy: no other process holds the
-  // name, and this object now holds it until it is destroyed. Returns false
-  // when another copy holds it (in any session). Call it once, before the
-  // program changes anything. Where the system refuses this user a global
-  // name that nobody holds (no right to create global objects), there is
-  // nothing to guard with: returns true, holding nothing.
+  // Creates or opens the program's mutex. Returns true when this is the
+  // only copy (the mutex is new); false when another copy holds it. The
+  // mutex stays held until this object ends. Where this user may not
+  // create a global object and no copy holds the name, there is nothing to
+  // guard with: returns true, holding nothing.
   bool Acquire();
-
-  // Brings the window of the copy that runs to the front: the top-level
-  // window of `form`'s class and caption, restored when it or its owner
-  // (the application window) is minimised, its open box or dialog in
-  // front. Does nothing when no such window is on this desktop (the other
-  // copy is still starting, or runs in another session).
-  static void ActivateRunningCopy(const FormSettings& form);
+  // Brings the window of the copy that runs already to the front: its
+  // main form (class TForm1), restored when it or the application window
+  // that owns it is minimised, the box or dialog it shows in front. Does
+  // nothing when no such window is on this desktop (the copy is still
+  // starting, runs without a window, or in another session).
+  static void ActivateRunningCopy();
 
  private:
-  struct MutexTraits {
-    static HANDLE Invalid() { return nullptr; }
-    static void Close(HANDLE mutex) { CloseHandle(mutex); }
-  };
-
-  const wchar_t* name_;
-  platform::UniqueHandle<HANDLE, MutexTraits> mutex_;  // held while this copy runs
+  UniqueKernelObject mutex_;  // held while this is the only copy
 };
 
 }  // namespace vcl

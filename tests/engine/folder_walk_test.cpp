@@ -76,6 +76,39 @@ TEST_F(FolderWalkTest, LinesIndentAndNumberAcrossFoldersAndPastFailures) {
   EXPECT_TRUE(Walk().size() == 1u);  // only g.js, failing again
 }
 
+TEST_F(FolderWalkTest, CheckFindsTheFilesOfTheUpdateInItsOrderAndChangesNothing) {
+  WriteBytes(dir / "a.js", kOld);
+  WriteBytes(dir / "plain.htm", "<p>no paths</p>\n");
+  Mkdir("lesson");
+  WriteBytes(dir / "lesson\\f.htm", kOld);
+  WriteBytes(dir / "lesson\\g.js", kOld);
+  Mkdir("lesson\\deep");
+  WriteBytes(dir / "lesson\\deep\\h.js", kOld);
+  // A leftover of an interrupted conversion stays as it is.
+  const std::string temporary = engine::TemporaryNameOf(dir / "lesson\\f.htm");
+  WriteBytes(temporary, "x.ind");
+
+  struct Files : engine::ProgressSink {
+    void FileLogged(const LoggedFile& file) override { logged.push_back(file); }
+    std::vector<LoggedFile> logged;
+  } checked;
+  engine::CheckFolder(dir.path(), 0, checked);
+  EXPECT_EQ(ReadBytes(temporary), "x.ind");
+  for (const char* name : {"a.js", "lesson\\f.htm", "lesson\\g.js", "lesson\\deep\\h.js"}) {
+    EXPECT_EQ(ReadBytes(dir / name), kOld) << name;
+  }
+  const std::vector<std::wstring> updated = Walk();
+  ASSERT_EQ(checked.logged.size(), 4u);
+  ASSERT_EQ(updated.size(), 4u);
+  for (std::size_t i = 0; i < updated.size(); ++i) {
+    const LoggedFile& file = checked.logged[i];
+    EXPECT_EQ(file.outcome, Outcome::Due);
+    EXPECT_EQ(FormatLogLine({file.depth, file.path, Outcome::Converted, static_cast<std::int32_t>(i + 1)}),
+              updated[i]);
+  }
+  EXPECT_EQ(FormatLogLine(checked.logged[0]), Wide(dir / "a.js") + L"  アップデートが必要");
+}
+
 TEST_F(FolderWalkTest, WhichNamesAndFoldersAreTreated) {
   const char* treated[] = {"A.HTM", "b.Js", "lesson\\c.js", "ro\\d.js"};
   const char* untouched[] = {"c.html", "d.jsp", "e.css", "f_v1_0_0.js", "g_v1_0_0.HTM", ".hid.js",

@@ -69,6 +69,17 @@ TEST_F(InstallFolderTest, NewVersionReplacesTheMarker) {
   EXPECT_THROW(WriteNewVersion(dir / "missing"), platform::IoError);
 }
 
+TEST_F(InstallFolderTest, DefaultPlaceUnlessOnlyTheFolderFor32BitProgramsHoldsTheCourse) {
+  if (CheckInstallFolder(install::kDefaultInstallFolder)) GTEST_SKIP() << "a course is at the default place";
+  EXPECT_EQ(install::DefaultInstallFolder(""), install::kDefaultInstallFolder);
+  EXPECT_EQ(install::DefaultInstallFolder(dir.path()), install::kDefaultInstallFolder);  // no NBR there
+  ASSERT_TRUE(platform::CreateFolder(dir / "NBR").ok());
+  for (std::size_t i = 1; i < std::size(kMarkers); ++i) WriteBytes(dir / ("NBR\\" + std::string(kMarkers[i])), "");
+  EXPECT_EQ(install::DefaultInstallFolder(dir.path()), install::kDefaultInstallFolder);  // no ver.txt
+  WriteBytes(dir / "NBR\\ver.txt", "1.0.1");
+  EXPECT_EQ(install::DefaultInstallFolder(dir.path()), dir / "NBR");
+}
+
 TEST(InstallFolderAtDriveRoot, MarkerPathsCarryTwoSeparators) {
   // The join is plain: a drive root gives "C:\\ver.txt", which Windows
   // resolves like "C:\ver.txt".

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/screenshot.h"
 #include "tests/vcl/real_input.h"
 #include "ui/form1_layout.h"
 #include "ui/unit1.h"
@@ -23,48 +24,10 @@ int FontHeight(HFONT font) {
   return described.lfHeight;
 }
 
-// Saves the screen's picture of `window` as a 32-bit BMP.
-void SaveBmp(HWND window, const std::string& path) {
-  RECT rect;
-  GetWindowRect(window, &rect);
-  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFOHEADER header = {sizeof header, width, height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits,
-                                    nullptr, 0);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
-  GdiFlush();
-  const DWORD size = static_cast<DWORD>(width * height * 4);
-  BITMAPFILEHEADER file = {0x4D42, static_cast<DWORD>(sizeof file + sizeof header + size), 0, 0,
-                           static_cast<DWORD>(sizeof file + sizeof header)};
-  if (FILE* out = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(&file, sizeof file, 1, out);
-    std::fwrite(&header, sizeof header, 1, out);
-    std::fwrite(bits, size, 1, out);
-    std::fclose(out);
-  }
-  SelectObject(memory, old);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-}
-
-TEST(Dpi, ControlsAndFontsAreTheFormDescriptionTimesTheSystemDpi) {
-  // As the program's manifest declares; Vista and later (XP scales no
-  // program's windows, so has nothing to turn off).
-  using SetDpiAware = BOOL(WINAPI*)();
-  if (const auto setDpiAware = platform::SystemFunction<SetDpiAware>(L"user32.dll", "SetProcessDPIAware")) {
-    setDpiAware();
-  }
-  const int dpi = vcl::SystemDpi();
-  if (const char* expected = std::getenv("NBR_EXPECT_DPI")) {
-    ASSERT_EQ(dpi, std::atoi(expected));
-  }
+// Expects every control's rectangle, the client area and the fonts of
+// `form` to be the form description's at `dpi`.
+void ExpectScaledTo(const ui::TForm1& form, int dpi) {
   auto at = [dpi](int pixels) { return MulDiv(pixels, dpi, 96); };
-  ui::TForm1 form;
   struct Case {
     const char* name;
     const vcl::TControl& control;
@@ -83,29 +46,64 @@ TEST(Dpi, ControlsAndFontsAreTheFormDescriptionTimesTheSystemDpi) {
     RECT rect;
     GetWindowRect(c.control.Handle(), &rect);
     MapWindowPoints(nullptr, form.Handle(), reinterpret_cast<POINT*>(&rect), 2);
-    EXPECT_EQ(rect.left, at(c.bounds.left)) << c.name;
-    EXPECT_EQ(rect.top, at(c.bounds.top)) << c.name;
-    EXPECT_EQ(rect.right - rect.left, at(c.bounds.width)) << c.name;
-    EXPECT_EQ(rect.bottom - rect.top, at(c.bounds.height)) << c.name;
+    EXPECT_EQ(rect.left, at(c.bounds.left)) << c.name << " at " << dpi;
+    EXPECT_EQ(rect.top, at(c.bounds.top)) << c.name << " at " << dpi;
+    EXPECT_EQ(rect.right - rect.left, at(c.bounds.width)) << c.name << " at " << dpi;
+    EXPECT_EQ(rect.bottom - rect.top, at(c.bounds.height)) << c.name << " at " << dpi;
   }
   RECT client;
   GetClientRect(form.Handle(), &client);
-  EXPECT_EQ(client.right, at(layout::kForm1.clientWidth));
-  EXPECT_EQ(client.bottom, at(layout::kForm1.clientHeight));
-  EXPECT_EQ(FontHeight(form.Font()), at(layout::kForm1.font.height));
+  EXPECT_EQ(client.right, at(layout::kForm1.clientWidth)) << dpi;
+  EXPECT_EQ(client.bottom, at(layout::kForm1.clientHeight)) << dpi;
+  EXPECT_EQ(FontHeight(form.Font()), at(layout::kForm1.font.height)) << dpi;
   const auto fontOf = [](const vcl::TControl& control) {
     return reinterpret_cast<HFONT>(SendMessageW(control.Handle(), WM_GETFONT, 0, 0));
   };
-  EXPECT_EQ(FontHeight(fontOf(form.Label5)), at(layout::kArrowFont.height));
-  EXPECT_EQ(FontHeight(fontOf(form.Memo1)), at(layout::kForm1.font.height));
+  EXPECT_EQ(fontOf(form.Button1), form.Font()) << dpi;
+  EXPECT_EQ(FontHeight(fontOf(form.Label5)), at(layout::kArrowFont.height)) << dpi;
+  EXPECT_EQ(FontHeight(fontOf(form.Memo1)), at(layout::kForm1.font.height)) << dpi;
+}
+
+TEST(Dpi, ControlsAndFontsAreTheFormDescriptionTimesTheSystemDpi) {
+  // As the program's manifest declares; Vista and later (XP scales no
+  // program's windows, so has nothing to turn off).
+  using SetDpiAware = BOOL(WINAPI*)();
+  if (const auto setDpiAware = platform::SystemFunction<SetDpiAware>(L"user32.dll", "SetProcessDPIAware")) {
+    setDpiAware();
+  }
+  const int dpi = vcl::SystemDpi();
+  if (const char* expected = std::getenv("NBR_EXPECT_DPI")) {
+    ASSERT_EQ(dpi, std::atoi(expected));
+  }
+  ui::TForm1 form;
+  ExpectScaledTo(form, dpi);
 
   if (const char* shots = std::getenv("NBR_SHOT_DIR")) {
     form.Show();
     nbrtest::BringToFront(form.Handle());
-    UpdateWindow(form.Handle());
-    Sleep(200);
-    vcl::Application.ProcessMessages();
-    SaveBmp(form.Handle(), std::string(shots) + "\\window-" + std::to_string(dpi) + ".bmp");
+    EXPECT_TRUE(nbrtest::WaitPainted(form.Handle(), 30, [] { vcl::Application.ProcessMessages(); }))
+        << "the window shows painted";
+    const std::string shot = std::string(shots) + "\\window-" + std::to_string(dpi) + ".bmp";
+    EXPECT_TRUE(nbrtest::SaveBmp(nbrtest::CaptureWindow(form.Handle()), shot)) << shot;
+  }
+}
+
+
+// Windows 8.1 and later tell a per-monitor aware window of its move to a
+// monitor of another DPI, with the window rectangle that they suggest.
+TEST(Dpi, AMoveToAMonitorOfAnotherDpiScalesTheWindowAgain) {
+  ui::TForm1 form;
+  for (const int dpi : {144, 96, 120}) {
+    RECT frame = {0, 0, MulDiv(layout::kForm1.clientWidth, dpi, 96), MulDiv(layout::kForm1.clientHeight, dpi, 96)};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(form.Handle(), GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(form.Handle(), GWL_EXSTYLE)));
+    OffsetRect(&frame, 40 - frame.left, 30 - frame.top);
+    SendMessageW(form.Handle(), 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&frame));
+    ExpectScaledTo(form, dpi);
+    RECT window;
+    GetWindowRect(form.Handle(), &window);
+    EXPECT_EQ(window.left, 40) << dpi;
+    EXPECT_EQ(window.top, 30) << dpi;
   }
 }
 

@@ -52,7 +52,8 @@ TEST(Resources, VersionRecordIconAndManifest) {
                                SizeofResource(module, manifestInfo));
     for (const char* part : {"level=\"requireAdministrator\"", "Microsoft.Windows.Common-Controls",
                              "version=\"6.0.0.0\"", "{e2011457-1546-43c5-a5fe-008deee3d3f0}",
-                             "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"}) {
+                             "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}", ">true/pm</dpiAware>",
+                             ">PerMonitorV2, PerMonitor</dpiAwareness>"}) {
       EXPECT_NE(manifest.find(part), std::string::npos) << part;
     }
     HICON icon = static_cast<HICON>(LoadImageW(module, L"MAINICON", IMAGE_ICON, 32, 32, 0));

@@ -5,6 +5,8 @@
 //   driver locked EXE           update with ver.txt unwritable: the error box
 //   driver twice EXE            a second start, idle and during a run: it ends
 //   driver version              prints the Windows version programs are told
+//   driver start EXE SHOT.bmp   start, the window as the form describes it,
+//                               a screenshot, cancel: one thread throughout
 // Exits 0 when every check passed; prints each failure. Controls are found by
 // their class and their caption in the form description, never by place.
 // The program's start is awaited up to kStartSeconds, every other change up
@@ -17,7 +19,9 @@
 #include <vector>
 
 #include "platform/win32/windows_api.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/temp_folder.h"
+#include "tests/ui/e2e/whole_file.h"
 #include "tools/coursegen/sample_course.h"
 #include "ui/form1_layout.h"
 
@@ -116,23 +120,8 @@ HWND FileNameField(HWND dialog) {
   return field;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::string bytes;
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return "<missing>";
-  char buffer[65536];
-  DWORD got = 0;
-  while (::ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
-  CloseHandle(file);
-  return bytes;
-}
-
 void WriteFile(const std::string& path, const std::string& bytes) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) Fail("cannot write " + path);
-  DWORD put = 0;
-  ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
-  CloseHandle(file);
+  if (!e2e::WriteWhole(path, bytes)) Fail("cannot write " + path);
 }
 
 struct Program {
@@ -186,39 +175,10 @@ std::vector<std::wstring> MemoLines(HWND main) {
   return lines;
 }
 
-// Saves the window as it is on the screen as a 24-bit BMP.
+// Saves the window as the screen shows it, once it has painted.
 void SaveScreenshot(HWND window, const std::string& path) {
-  RECT rect;
-  GetWindowRect(window, &rect);
-  const int width = rect.right - rect.left;
-  const int height = rect.bottom - rect.top;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
-  GdiFlush();
-  const DWORD stride = static_cast<DWORD>((width * 3 + 3) & ~3);
-  BITMAPFILEHEADER header = {};
-  header.bfType = 0x4D42;
-  header.bfOffBits = sizeof header + sizeof info.bmiHeader;
-  header.bfSize = header.bfOffBits + stride * static_cast<DWORD>(height);
-  std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
-  bytes.append(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
-  bytes.append(static_cast<const char*>(bits), stride * static_cast<DWORD>(height));
-  WriteFile(path, bytes);
-  SelectObject(memory, old);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
+  Check(nbrtest::WaitPainted(window, kWaitSeconds, nullptr), "the window shows painted");
+  Check(nbrtest::SaveBmp(nbrtest::CaptureWindow(window), path), "screenshot saved to " + path);
 }
 
 coursegen::CourseSummary Prepare() {
@@ -246,13 +206,38 @@ void ExpectRunWithBackups(HWND main, const coursegen::CourseSummary& course) {
   ExpectBox(L"アップデート終了", L"アップデートが終了しました。");
 
   const std::string folder = kCourse;
-  Check(ReadFile(folder + "\\ver.txt") == "1.0.2", "ver.txt reads 1.0.2");
+  Check(e2e::ReadWhole(folder + "\\ver.txt") == "1.0.2", "ver.txt reads 1.0.2");
   for (const std::string& name : course.needsUpdate) {
     const std::string path = folder + "\\" + name;
     const std::string::size_type dot = path.rfind('.');
-    Check(!HasOldHandling(ReadFile(path)), name + " converted");
-    Check(HasOldHandling(ReadFile(path.substr(0, dot) + "_v1_0_0" + path.substr(dot))), name + " backed up");
+    Check(!HasOldHandling(e2e::ReadWhole(path)), name + " converted");
+    Check(HasOldHandling(e2e::ReadWhole(path.substr(0, dot) + "_v1_0_0" + path.substr(dot))), name + " backed up");
   }
+}
+
+// The window just after start: its size, the states of the controls and
+// the default place in Label1. Returns the controls found.
+struct StartedWindow {
+  HWND update;
+  HWND quit;
+  HWND label1;
+};
+StartedWindow CheckStartedWindow(HWND main) {
+  StartedWindow window;
+  Child(main, L"Button", layout::kButton1.caption);
+  window.update = Child(main, L"Button", layout::kUpdate.caption);
+  window.quit = Child(main, L"Button", layout::kQuitBtn.caption);
+  Child(main, L"Button", layout::kBackup.caption);
+  // Label1 is found while it still shows its caption from the form; its
+  // handle then follows it through every change of text.
+  window.label1 = Child(main, L"Static", layout::kLabel1.caption);
+  RECT client;
+  GetClientRect(main, &client);
+  Check(client.right == layout::kForm1.clientWidth && client.bottom == layout::kForm1.clientHeight,
+        "client area " + std::to_string(layout::kForm1.clientWidth) + " x " +
+            std::to_string(layout::kForm1.clientHeight));
+  Check(!IsWindowEnabled(window.update) && !IsWindowEnabled(window.quit), "Update and 終了 disabled at start");
+  return window;
 }
 
 int Run(const std::string& exe, const std::string& shot) {
@@ -262,18 +247,11 @@ int Run(const std::string& exe, const std::string& shot) {
   Program program = Start(exe);
   HWND main = program.main;
   HWND button1 = Child(main, L"Button", layout::kButton1.caption);
-  HWND update = Child(main, L"Button", layout::kUpdate.caption);
-  HWND quit = Child(main, L"Button", layout::kQuitBtn.caption);
   HWND backup = Child(main, L"Button", layout::kBackup.caption);
-  // Label1 is found while it still shows its caption from the form; its
-  // handle then follows it through every change of text.
-  HWND label1 = Child(main, L"Static", layout::kLabel1.caption);
-  RECT client;
-  GetClientRect(main, &client);
-  Check(client.right == layout::kForm1.clientWidth && client.bottom == layout::kForm1.clientHeight,
-        "client area " + std::to_string(layout::kForm1.clientWidth) + " x " +
-            std::to_string(layout::kForm1.clientHeight));
-  Check(!IsWindowEnabled(update) && !IsWindowEnabled(quit), "Update and 終了 disabled at start");
+  const StartedWindow started = CheckStartedWindow(main);
+  HWND update = started.update;
+  HWND quit = started.quit;
+  HWND label1 = started.label1;
 
   // Cancel: the default place is tested, and its ver.txt says 1.0.2.
   Press(button1);
@@ -290,7 +268,7 @@ int Run(const std::string& exe, const std::string& shot) {
 
   // Pick default.htm of the course, now at 1.0.1: no box.
   WriteFile(folder + "\\ver.txt", "1.0.1\r\n");
-  const std::string original = ReadFile(folder + "\\default.htm");
+  const std::string original = e2e::ReadWhole(folder + "\\default.htm");
   Press(button1);
   dialog = WaitFor([] { return FindBox(kDialogTitle); }, "open-file dialog");
   SendMessageW(FileNameField(dialog), WM_SETTEXT, 0,
@@ -308,8 +286,8 @@ int Run(const std::string& exe, const std::string& shot) {
   Press(update);
   WaitFor([] { return FindBox(L"アップデート終了"); }, "box アップデート終了");
   ExpectRunWithBackups(main, course);
-  Check(ReadFile(folder + "\\default_v1_0_0.htm") == original, "the backup holds the original bytes");
-  Check(ReadFile(folder + "\\lesson01\\index_v1_0_0.htm") == "<missing>", "untouched files get no backup");
+  Check(e2e::ReadWhole(folder + "\\default_v1_0_0.htm") == original, "the backup holds the original bytes");
+  Check(e2e::ReadWhole(folder + "\\lesson01\\index_v1_0_0.htm") == "<missing>", "untouched files get no backup");
 
   Check(IsWindowEnabled(quit) != FALSE, "終了 enabled after the run");
   SaveScreenshot(main, shot);
@@ -392,6 +370,17 @@ int Twice(const std::string& exe) {
   return failures == 0 ? 0 : 1;
 }
 
+// Starts the program, checks its window, saves it and leaves by
+// キャンセル: no dialog, so the program keeps to its one thread.
+int StartOnly(const std::string& exe, const std::string& shot) {
+  Program program = Start(exe);
+  CheckStartedWindow(program.main);
+  SaveScreenshot(program.main, shot);
+  Press(Child(program.main, L"Button", layout::kCancelBtn.caption));
+  ExpectEnd(program);
+  return failures == 0 ? 0 : 1;
+}
+
 // Prints the Windows version that the system reports to a program, as
 // "major.minor".
 int Version() {
@@ -424,7 +413,7 @@ int Locked(const std::string& exe) {
   WaitGone(box, "error box");
   Check(MemoLines(main).size() == 15, "the log so far stays in Memo1");
   Check(!IsWindowEnabled(Child(main, L"Button", layout::kQuitBtn.caption)), "終了 stays disabled");
-  Check(ReadFile(folder + "\\ver.txt") == "1.0.1\r\n", "ver.txt untouched");
+  Check(e2e::ReadWhole(folder + "\\ver.txt") == "1.0.1\r\n", "ver.txt untouched");
   Press(Child(main, L"Button", layout::kCancelBtn.caption));
   ExpectEnd(program);
   return failures == 0 ? 0 : 1;
@@ -440,8 +429,10 @@ int main(int argc, char** argv) {
   }
   if (mode == "run" && argc == 4) return Run(argv[2], argv[3]);
   if (mode == "locked" && argc == 3) return Locked(argv[2]);
+  if (mode == "start" && argc == 4) return StartOnly(argv[2], argv[3]);
   if (mode == "twice" && argc == 3) return Twice(argv[2]);
   if (mode == "version" && argc == 2) return Version();
-  std::fprintf(stderr, "usage: driver prepare | run EXE SHOT.bmp | locked EXE | twice EXE | version\n");
+  std::fprintf(stderr, "usage: driver prepare | run EXE SHOT.bmp | locked EXE | start EXE SHOT.bmp | "
+               "twice EXE | version\n");
   return 2;
 }

@@ -54,26 +54,6 @@ windows_path() { echo "Z:${1//\//\\}"; }
 loader=$(wine_loader_for "$driver")
 drive() { timeout -k 5 900 "$loader" "$driver" "$@"; }
 
-# Under emulation the 32-bit program has been seen to hang, now and then,
-# as it opens its first open-file dialog (no CPU used, no dialog): an
-# emulator fault. There each case gets up to four tries, each in a new Wine session.
-tries=1
-if [ "$(wine32_support)" = emulated ] && [ "$(wine_loader_for "$exe")" != "$(wine_loader_for "$driver")" ]; then
-  tries=4
-fi
-attempt() {
-  local try
-  for try in $(seq "$tries"); do
-    if "$@"; then return 0; fi
-    if [ "$try" -lt "$tries" ]; then
-      echo "e2e: $1 failed under emulation; trying again"
-      wineserver -k 2>/dev/null || true
-      wineserver -w 2>/dev/null || true
-    fi
-  done
-  return 1
-}
-
 if [ -n "$windows_name" ]; then
   told=$(drive version | tr -d '\r')
   if [ "$told" != "$windows_version" ]; then
@@ -84,33 +64,41 @@ if [ -n "$windows_name" ]; then
 fi
 
 bmp="${shot%.png}.bmp"
-# Each case returns its driver's status: attempt calls it as a condition,
-# where a failed command does not end the script.
-run_case() {
-  drive run "$(windows_path "$exe")" "$(windows_path "$bmp")" || return 1
+# Under emulation (qemu-user) a 32-bit program that starts a second thread
+# can hang for good: the open-file dialog starts one (rpcrt4's server
+# thread), and the emulator, which seems to share the thread-local segment
+# that Wine sets per thread, then gives the window's thread the other
+# thread's block. No retry makes a pass certain, so there the 32-bit
+# program is worked only on paths with one thread, and the dialog cases run
+# on the x86-64 build of the same sources (its own ui_e2e).
+if [ "$(wine32_support)" = emulated ] && [ "$(wine_loader_for "$exe")" != "$(wine_loader_for "$driver")" ]; then
+  echo "e2e: 32-bit code runs emulated here: the one-thread paths of $exe"
+  drive start "$(windows_path "$exe")" "$(windows_path "$bmp")"
   convert "$bmp" "$shot" && rm -f "$bmp"
   echo "screenshot: $shot"
-}
-
-locked_case() {
-  if [ -n "$locked" ]; then chattr -i "$locked"; locked=; fi
-  drive prepare || return 1
-  if ! chattr +i "$course/ver.txt" 2>/dev/null; then
-    echo "chattr +i not possible here: the unwritable ver.txt case is left out"
-    return 0
-  fi
-  locked="$course/ver.txt"
-  local status=0
-  drive locked "$(windows_path "$exe")" || status=1
-  chattr -i "$locked"
-  locked=
-  return "$status"
-}
-
-twice_case() {
-  drive twice "$(windows_path "$exe")"
-}
+  exit 0
+fi
 
 for case in "${cases[@]}"; do
-  attempt "${case}_case"
+  case "$case" in
+    run)
+      drive run "$(windows_path "$exe")" "$(windows_path "$bmp")"
+      convert "$bmp" "$shot" && rm -f "$bmp"
+      echo "screenshot: $shot" ;;
+    locked)
+      drive prepare
+      if chattr +i "$course/ver.txt" 2>/dev/null; then
+        locked="$course/ver.txt"
+        drive locked "$(windows_path "$exe")"
+        chattr -i "$locked"
+        locked=
+      else
+        echo "chattr +i not possible here: the unwritable ver.txt case is left out"
+      fi ;;
+    twice)
+      drive twice "$(windows_path "$exe")" ;;
+    *)
+      echo "e2e: no case $case" >&2
+      exit 2 ;;
+  esac
 done

@@ -1,0 +1,367 @@
+// Starts NBRUpdate.exe as a deployment tool does (a process with switches,
+// its exit code read) on the sample course, one case of a table after
+// another, and checks the exit code, the course and the log file.
+//   unattended_driver EXE
+// Exits 0 when every check passed; prints each failure.
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/course_names.h"
+#include "platform/files.h"
+#include "platform/path.h"
+#include "platform/win32/windows_api.h"
+#include "tests/support/temp_folder.h"
+#include "tests/ui/e2e/whole_file.h"
+#include "tests/ui/expected_log.h"
+#include "tools/coursegen/sample_course.h"
+#include "ui/run_log.h"
+
+namespace {
+
+const char kCourse[] = "C:\\Program Files\\NBR";
+const char kLogFolder[] = "C:\\nbr-logs";
+const char kLog[] = "C:\\nbr-logs\\run.log";
+const int kWaitSeconds = 300;
+int failures = 0;
+
+void Check(bool ok, const std::string& what) {
+  if (!ok) {
+    std::fprintf(stderr, "FAILED: %s\n", what.c_str());
+    ++failures;
+  }
+}
+
+// Every entry below `folder`: its attributes, write time and bytes.
+using Snapshot = std::map<std::string, std::string>;
+void Take(const std::string& folder, Snapshot& into) {
+  for (const platform::FolderEntry& entry : platform::ListFolder(folder, 0)) {
+    const std::string path = platform::JoinPath(folder, entry.name);
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
+    std::string state = std::to_string(data.dwFileAttributes) + "/" + std::to_string(data.ftLastWriteTime.dwLowDateTime) +
+                        "/" + std::to_string(data.ftLastWriteTime.dwHighDateTime) + "/";
+    if ((entry.attributes & platform::kAttrDirectory) != 0) {
+      into[path] = state;
+      Take(path, into);
+    } else {
+      into[path] = state + e2e::ReadWhole(path);
+    }
+  }
+}
+Snapshot Take(const std::string& folder) {
+  Snapshot snapshot;
+  Take(folder, snapshot);
+  return snapshot;
+}
+
+// The lines of the log file after its byte-order mark; "<no BOM>" first
+// when it lacks one.
+std::vector<std::string> LogLines() {
+  const std::string bytes = e2e::ReadWhole(kLog);
+  std::vector<std::string> lines;
+  if (bytes.compare(0, 3, "\xEF\xBB\xBF") != 0) return {"<no BOM>"};
+  for (std::size_t at = 3; at < bytes.size();) {
+    std::size_t end = bytes.find("\r\n", at);
+    if (end == std::string::npos) end = bytes.size();
+    lines.push_back(bytes.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+std::vector<std::string> Progress(const std::vector<std::string>& lines) {
+  return lines.empty() ? lines : std::vector<std::string>(lines.begin(), lines.end() - 1);
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+struct Started {
+  PROCESS_INFORMATION process = {};
+};
+
+Started Start(const std::string& exe, const std::string& arguments) {
+  Started started;
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  std::string command = "\"" + exe + "\" " + arguments;
+  if (!CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &started.process)) {
+    std::fprintf(stderr, "FAILED: cannot start %s (error %lu)\n", exe.c_str(), GetLastError());
+    std::exit(1);
+  }
+  return started;
+}
+
+// What the program showed while it ran.
+struct Seen {
+  DWORD code = 0;
+  bool window = false;  // a visible window of the process
+  bool box = false;     // a visible dialog-class window (message box) of it
+  std::vector<std::vector<std::wstring>> memo;  // Memo1's lines, each time read
+};
+
+struct Watch {
+  DWORD pid;
+  Seen* seen;
+};
+
+BOOL CALLBACK Look(HWND window, LPARAM param) {
+  Watch& watch = *reinterpret_cast<Watch*>(param);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid != watch.pid || !IsWindowVisible(window)) return TRUE;
+  watch.seen->window = true;
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  if (std::wstring(name) == L"#32770") watch.seen->box = true;
+  if (std::wstring(name) != L"TForm1") return TRUE;
+  HWND memo = FindWindowExW(window, nullptr, L"Edit", nullptr);
+  wchar_t text[65536];
+  DWORD_PTR got = 0;
+  if (memo == nullptr || !SendMessageTimeoutW(memo, WM_GETTEXT, 65536, reinterpret_cast<LPARAM>(text),
+                                              SMTO_ABORTIFHUNG, 200, &got)) {
+    return TRUE;
+  }
+  std::vector<std::wstring> lines;
+  const std::wstring all(text, got);
+  for (std::size_t at = 0; at < all.size();) {
+    std::size_t end = all.find(L"\r\n", at);
+    if (end == std::wstring::npos) end = all.size();
+    lines.push_back(all.substr(at, end - at));
+    at = end + 2;
+  }
+  watch.seen->memo.push_back(lines);
+  return TRUE;
+}
+
+// Waits for the end of the process, looking at its windows every 5 ms.
+Seen Finish(Started& started) {
+  Seen seen;
+  Watch watch{started.process.dwProcessId, &seen};
+  const DWORD until = GetTickCount() + kWaitSeconds * 1000;
+  while (WaitForSingleObject(started.process.hProcess, 5) == WAIT_TIMEOUT) {
+    EnumWindows(&Look, reinterpret_cast<LPARAM>(&watch));
+    if (GetTickCount() > until) {
+      std::fprintf(stderr, "FAILED: the program did not end in %d s\n", kWaitSeconds);
+      TerminateProcess(started.process.hProcess, 99);
+    }
+  }
+  GetExitCodeProcess(started.process.hProcess, &seen.code);
+  CloseHandle(started.process.hThread);
+  CloseHandle(started.process.hProcess);
+  return seen;
+}
+
+Seen RunProgram(const std::string& exe, const std::string& arguments) {
+  DeleteFileA(kLog);
+  Started started = Start(exe, arguments);
+  return Finish(started);
+}
+
+coursegen::CourseSummary Prepare(const std::string& folder, const coursegen::CourseOptions& options = {}) {
+  nbrtest::RemoveTree(kCourse);
+  nbrtest::RemoveTree(folder);
+  return coursegen::WriteSampleCourse(folder, options);
+}
+
+bool HasOldHandling(const std::string& bytes) {
+  return bytes.find("indexOf(\"\\\\\")") != std::string::npos;
+}
+
+// Checks the course after an update run as after one in the window.
+void ExpectUpdated(const std::string& folder, const coursegen::CourseSummary& course,
+                   const std::map<std::string, std::string>& before, bool backups, const std::string& what) {
+  Check(e2e::ReadWhole(folder + "\\ver.txt") == "1.0.2", what + ": ver.txt reads 1.0.2");
+  for (const std::string& name : course.needsUpdate) {
+    const std::string path = folder + "\\" + name;
+    Check(!HasOldHandling(e2e::ReadWhole(path)), what + ": " + name + " converted");
+    const std::string backup = e2e::ReadWhole(engine::BackupNameOf(path));
+    Check(backups ? backup == before.at(name) : backup == "<missing>",
+          what + ": " + name + (backups ? " backed up as it was" : " has no backup"));
+  }
+  for (const std::string& name : course.untouched) {
+    if (name != "ver.txt") Check(e2e::ReadWhole(folder + "\\" + name) == before.at(name), what + ": " + name + " untouched");
+  }
+}
+
+std::map<std::string, std::string> Contents(const std::string& folder, const coursegen::CourseSummary& course) {
+  std::map<std::string, std::string> contents;
+  for (const auto* names : {&course.needsUpdate, &course.untouched}) {
+    for (const std::string& name : *names) contents[name] = e2e::ReadWhole(folder + "\\" + name);
+  }
+  return contents;
+}
+
+void ExpectCode(const Seen& seen, DWORD code, const std::string& what) {
+  Check(seen.code == code, what + ": exit code " + std::to_string(code) + ", not " + std::to_string(seen.code));
+}
+
+void ExpectClosing(const std::string& what, const std::string& has) {
+  const std::vector<std::string> lines = LogLines();
+  Check(!lines.empty() && lines.back().find(has) != std::string::npos,
+        what + ": the log's closing line has \"" + has + "\": " + (lines.empty() ? "" : lines.back()));
+}
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+const std::string kLogSwitch = std::string("/LOG=") + Quoted(kLog);
+const std::string kDirSwitch = std::string("/DIR=") + Quoted(std::string(kCourse) + "\\");
+
+using Case = std::function<void(const std::string& exe, const std::string& what)>;
+
+const std::vector<std::pair<std::string, Case>> kCases = {
+    {"/VERYSILENT /BACKUP: updated as in the window, no window",
+     [](const std::string& exe, const std::string& what) {
+       const coursegen::CourseSummary course = Prepare(kCourse);
+       const auto before = Contents(kCourse, course);
+       const std::vector<std::string> expected = nbrtest::ExpectedLogLines(kCourse, engine::Outcome::Converted);
+       const Seen seen = RunProgram(exe, "/VERYSILENT /BACKUP " + kDirSwitch + " " + kLogSwitch);
+       ExpectCode(seen, 0, what);
+       Check(!seen.window, what + ": no window ever visible");
+       Check(expected.size() == course.needsUpdate.size(), what + ": the engine finds every file to update");
+       Check(Progress(LogLines()) == expected, what + ": the log's lines are the window's");
+       ExpectClosing(what, "終了コード 0）");
+       ExpectUpdated(kCourse, course, before, true, what);
+       // Afterwards the check finds nothing, and changes nothing.
+       const Snapshot snapshot = Take(kCourse);
+       const Seen check = RunProgram(exe, "-verysilent -check " + kLogSwitch);
+       ExpectCode(check, 0, what + ", then /CHECK");
+       Check(LogLines().size() == 1, what + ", then /CHECK: only the closing line");
+       Check(Take(kCourse) == snapshot, what + ", then /CHECK: no byte or attribute changed");
+     }},
+    {"/SILENT: the window shows the log, no box",
+     [](const std::string& exe, const std::string& what) {
+       const coursegen::CourseSummary course = Prepare(kCourse);
+       const auto before = Contents(kCourse, course);
+       const std::vector<std::string> expected = nbrtest::ExpectedLogLines(kCourse, engine::Outcome::Converted);
+       const Seen seen = RunProgram(exe, "/SILENT " + kLogSwitch);
+       ExpectCode(seen, 0, what);
+       Check(seen.window && !seen.memo.empty(), what + ": the window was shown");
+       Check(!seen.box, what + ": no box");
+       const std::vector<std::string> logged = Progress(LogLines());
+       Check(logged == expected, what + ": the log's lines are the engine's");
+       bool prefixes = true;
+       for (const std::vector<std::wstring>& memo : seen.memo) {
+         for (std::size_t i = 0; i < memo.size(); ++i) {
+           prefixes = prefixes && i < logged.size() && ui::WideToUtf8(memo[i]) == logged[i];
+         }
+       }
+       Check(prefixes, what + ": Memo1 shows the log's lines, each time it was read");
+       ExpectUpdated(kCourse, course, before, false, what);
+     }},
+    {"/CHECK before the update: 20, nothing changed",
+     [](const std::string& exe, const std::string& what) {
+       Prepare(kCourse);
+       const Snapshot snapshot = Take(kCourse);
+       const Seen seen = RunProgram(exe, "/VERYSILENT /CHECK " + kLogSwitch);
+       ExpectCode(seen, 20, what);
+       Check(Progress(LogLines()) == nbrtest::ExpectedLogLines(kCourse, engine::Outcome::Due), what + ": logs each file due");
+       Check(Take(kCourse) == snapshot, what + ": no byte or attribute changed");
+     }},
+    {"a folder without a marker file: 2, nothing changed",
+     [](const std::string& exe, const std::string& what) {
+       Prepare(kCourse);
+       DeleteFileA((std::string(kCourse) + "\\setting.htm").c_str());
+       const Snapshot snapshot = Take(kCourse);
+       ExpectCode(RunProgram(exe, "/VERYSILENT " + kLogSwitch), 2, what);
+       ExpectClosing(what, "終了コード 2）");
+       Check(Take(kCourse) == snapshot, what + ": no byte or attribute changed");
+     }},
+    {"a bad switch: 1, no window",
+     [](const std::string& exe, const std::string& what) {
+       const Seen seen = RunProgram(exe, "/VERYSILENT /FOO");
+       ExpectCode(seen, 1, what);
+       Check(!seen.window, what + ": no window");
+     }},
+    {"a log that cannot be written: 1, nothing changed",
+     [](const std::string& exe, const std::string& what) {
+       Prepare(kCourse);
+       const Snapshot snapshot = Take(kCourse);
+       ExpectCode(RunProgram(exe, "/VERYSILENT /LOG=C:\\no-such-folder\\run.log"), 1, what);
+       Check(Take(kCourse) == snapshot, what + ": no byte or attribute changed");
+     }},
+    {"a course file held open without sharing: 4, ver.txt not written",
+     [](const std::string& exe, const std::string& what) {
+       const coursegen::CourseSummary course = Prepare(kCourse);
+       const std::string held = std::string(kCourse) + "\\" + course.needsUpdate.back();
+       HANDLE file = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+       Check(file != INVALID_HANDLE_VALUE, what + ": the driver holds " + held);
+       const Seen seen = RunProgram(exe, "/VERYSILENT " + kLogSwitch);
+       CloseHandle(file);
+       ExpectCode(seen, 4, what);
+       Check(!seen.window, what + ": no window, no box");
+       Check(e2e::ReadWhole(std::string(kCourse) + "\\ver.txt") == "1.0.1\r\n", what + ": ver.txt untouched");
+       ExpectClosing(what, "終了コード 4）");
+     }},
+    {"a taken backup name: a failure line, 3, ver.txt written",
+     [](const std::string& exe, const std::string& what) {
+       const coursegen::CourseSummary course = Prepare(kCourse);
+       const std::string path = std::string(kCourse) + "\\" + course.needsUpdate.front();
+       e2e::WriteWhole(engine::BackupNameOf(path), "taken");
+       const Seen seen = RunProgram(exe, "/VERYSILENT " + kLogSwitch);
+       ExpectCode(seen, 3, what);
+       bool failed = false;
+       for (const std::string& line : LogLines()) failed = failed || EndsWith(line, "\\" + course.needsUpdate.front() + "  失敗");
+       Check(failed, what + ": the log has its failure line");
+       Check(e2e::ReadWhole(std::string(kCourse) + "\\ver.txt") == "1.0.2", what + ": ver.txt reads 1.0.2");
+     }},
+    {"a second copy: 1618",
+     [](const std::string& exe, const std::string& what) {
+       coursegen::CourseOptions big;
+       big.lessons = 40;
+       big.pagesPerLesson = 10;
+       Prepare(kCourse, big);
+       Started first = Start(exe, "/VERYSILENT");
+       // The first copy holds its mutex from its start to its end; held
+       // still meanwhile, it cannot end before the second copy has asked.
+       HANDLE mutex = nullptr;
+       for (int i = 0; i < kWaitSeconds * 1000 && mutex == nullptr; ++i) {
+         mutex = OpenMutexW(SYNCHRONIZE, FALSE, L"Global\\NBRUpdate-1.0.2");
+         if (mutex == nullptr && WaitForSingleObject(first.process.hProcess, 1) != WAIT_TIMEOUT) break;
+       }
+       Check(mutex != nullptr, what + ": the first copy holds the mutex while it runs");
+       if (mutex != nullptr) CloseHandle(mutex);
+       SuspendThread(first.process.hThread);
+       ExpectCode(RunProgram(exe, "/VERYSILENT /CHECK"), 1618, what);
+       ResumeThread(first.process.hThread);
+       ExpectCode(Finish(first), 0, what + ": the first copy");
+     }},
+    {"no /DIR, the course only in the folder for 32-bit programs: found, 0",
+     [](const std::string& exe, const std::string& what) {
+       char x86[MAX_PATH] = {};
+       if (GetEnvironmentVariableA("ProgramFiles(x86)", x86, MAX_PATH) == 0) {
+         std::printf("%s: left out, this Windows is 32-bit\n", what.c_str());
+         return;
+       }
+       const std::string folder = std::string(x86) + "\\NBR";
+       const coursegen::CourseSummary course = Prepare(folder);
+       const auto before = Contents(folder, course);
+       const std::vector<std::string> expected = nbrtest::ExpectedLogLines(folder, engine::Outcome::Converted);
+       const Seen seen = RunProgram(exe, "/VERYSILENT " + kLogSwitch);
+       ExpectCode(seen, 0, what);
+       Check(Progress(LogLines()) == expected, what + ": the log names the files there");
+       ExpectUpdated(folder, course, before, false, what);
+       nbrtest::RemoveTree(folder);
+     }},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: unattended_driver EXE\n");
+    return 2;
+  }
+  CreateDirectoryA(kLogFolder, nullptr);
+  for (const auto& [what, run] : kCases) {
+    const int before = failures;
+    run(argv[1], what);
+    std::printf("%s: %s\n", failures == before ? "ok" : "FAILED", what.c_str());
+  }
+  return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,169 @@
+// The command line's parsing and the run without the window: the exit
+// codes from their causes, and the log file's lines, on a sample course.
+#include "ui/unattended_run.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/course_names.h"
+#include "engine/folder_walk.h"
+#include "platform/files.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
+#include "tests/ui/expected_log.h"
+#include "tools/coursegen/sample_course.h"
+#include "ui/command_line.h"
+
+namespace {
+
+using nbrtest::ReadBytes;
+using nbrtest::WriteBytes;
+using ui::Display;
+
+TEST(CommandLine, SplitsAsQuotesSayAndKeepsBackslashes) {
+  struct Case {
+    const wchar_t* line;
+    std::vector<std::wstring> arguments;
+  };
+  const Case cases[] = {
+      {L"NBRUpdate.exe", {}},
+      {L"\"C:\\My Tools\\NBRUpdate.exe\"  ", {}},
+      {L"\"C:\\My Tools\\NBRUpdate.exe\" /VERYSILENT\t-backup", {L"/VERYSILENT", L"-backup"}},
+      {L"x /DIR=\"C:\\Program Files\\NBR\\\" /LOG=\"C:\\a b.log\"",
+       {L"/DIR=C:\\Program Files\\NBR\\", L"/LOG=C:\\a b.log"}},
+      {L"x \"/DIR=C:\\a b\" /LOG=\"\"", {L"/DIR=C:\\a b", L"/LOG="}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ui::SplitArguments(c.line), c.arguments) << c.line;
+}
+
+TEST(CommandLine, ReadsEachSwitchInAnyCaseAndNamesTheFirstBadArgument) {
+  ui::CommandLine line =
+      ui::ParseArguments({L"/verysilent", L"-Silent", L"/Backup", L"/check", L"/dir=C:\\NBR\\", L"/LOG=a.log"});
+  EXPECT_EQ(line.display, Display::VerySilent);
+  EXPECT_TRUE(line.backup && line.check && !line.help);
+  EXPECT_EQ(line.folder, std::optional<std::wstring>(L"C:\\NBR"));
+  EXPECT_EQ(line.log, std::optional<std::wstring>(L"a.log"));
+  EXPECT_TRUE(line.error.empty());
+  EXPECT_EQ(ui::ParseArguments({L"/DIR=C:\\"}).folder, std::optional<std::wstring>(L"C:"));
+  EXPECT_EQ(ui::ParseArguments({L"/SILENT"}).display, Display::Silent);
+  EXPECT_TRUE(ui::ParseArguments({L"/?"}).help);
+  EXPECT_TRUE(ui::ParseArguments({L"-HELP"}).help);
+
+  struct Bad {
+    std::vector<std::wstring> arguments;
+    const wchar_t* error;
+  };
+  const Bad bad[] = {
+      {{L"/SILENT", L"/FOO", L"/BAR"}, L"/FOO"}, {{L"/DIR"}, L"/DIR"},   {{L"/DIR="}, L"/DIR="},
+      {{L"/DIR=\\"}, L"/DIR=\\"},               {{L"/LOG="}, L"/LOG="}, {{L"/BACKUP=1"}, L"/BACKUP=1"},
+      {{L"C:\\NBR"}, L"C:\\NBR"},               {{L"/"}, L"/"},         {{L""}, L""},
+  };
+  for (const Bad& c : bad) {
+    line = ui::ParseArguments(c.arguments);
+    EXPECT_EQ(line.error, c.error);
+    EXPECT_EQ(line.error.empty(), std::wstring(c.error).empty());
+  }
+  // The switches beside a bad one are read all the same: /VERYSILENT keeps
+  // its promise of no box.
+  EXPECT_EQ(ui::ParseArguments({L"/FOO", L"/VERYSILENT"}).display, Display::VerySilent);
+}
+
+TEST(RunLogText, Utf8OfJapaneseAndOfCharactersBeyondTheBasicPlane) {
+  EXPECT_EQ(ui::WideToUtf8(L"a\u30CC\u00E9"), "a\xE3\x83\x8C\xC3\xA9");
+  EXPECT_EQ(ui::WideToUtf8(L"\U0001F600"), "\xF0\x9F\x98\x80");
+}
+
+class UnattendedTest : public nbrtest::TempFolderTest {
+ protected:
+  void SetUp() override {
+    folder = dir / "NBR";
+    course = coursegen::WriteSampleCourse(folder);
+  }
+  // Runs with a log; returns the exit code, the log's lines in `lines`.
+  int Run(bool check, bool keepBackup = false) {
+    int code = -1;
+    {
+      ui::RunLog log;  // held without sharing until it ends
+      EXPECT_TRUE(log.Open(dir / "run.log").ok());
+      code = ui::RunUnattended({folder, keepBackup, check, nullptr, nullptr, &log});
+    }
+    const std::string bytes = ReadBytes(dir / "run.log");
+    EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
+    lines.clear();
+    for (std::size_t at = 3; at < bytes.size();) {
+      const std::size_t end = bytes.find("\r\n", at);
+      EXPECT_NE(end, std::string::npos) << "every line ends in CR LF";
+      if (end == std::string::npos) break;
+      lines.push_back(bytes.substr(at, end - at));
+      at = end + 2;
+    }
+    return code;
+  }
+  std::vector<std::string> Progress() const { return {lines.begin(), lines.end() - 1}; }
+
+  std::string folder;
+  coursegen::CourseSummary course;
+  std::vector<std::string> lines;
+};
+
+TEST_F(UnattendedTest, CheckThenUpdateThenCheckAgain) {
+  const std::vector<std::string> due = nbrtest::ExpectedLogLines(folder, engine::Outcome::Due);
+  const std::vector<std::string> converted = nbrtest::ExpectedLogLines(folder, engine::Outcome::Converted);
+  ASSERT_EQ(due.size(), course.needsUpdate.size());
+  const std::string before = ReadBytes(folder + "\\default.htm");
+
+  EXPECT_EQ(Run(true), ui::kExitUpdateNeeded);
+  EXPECT_EQ(Progress(), due);
+  EXPECT_EQ(lines.back(), ui::WideToUtf8(ui::ClosingLine(20, true, true, folder, {0, 0, int(due.size())})));
+  EXPECT_EQ(ReadBytes(folder + "\\default.htm"), before);
+  EXPECT_EQ(ReadBytes(folder + "\\ver.txt"), "1.0.1\r\n");
+
+  EXPECT_EQ(Run(false, true), ui::kExitDone);
+  EXPECT_EQ(Progress(), converted);
+  EXPECT_EQ(lines.back(), ui::WideToUtf8(ui::ClosingLine(0, false, true, folder, {int(due.size()), 0, 0})));
+  EXPECT_EQ(ReadBytes(folder + "\\ver.txt"), "1.0.2");
+  EXPECT_EQ(ReadBytes(folder + "\\default_v1_0_0.htm"), before);
+
+  EXPECT_EQ(Run(true), ui::kExitDone);
+  EXPECT_EQ(lines.size(), 1u);
+  EXPECT_EQ(Run(false), ui::kExitDone);  // once more: nothing to convert
+  EXPECT_EQ(lines.back(), ui::WideToUtf8(ui::ClosingLine(0, false, false, folder, {})));
+  EXPECT_NE(lines.back().find("すでにアップデートされていました。"), std::string::npos);
+}
+
+TEST_F(UnattendedTest, ExitCodesFromTheirCauses) {
+  // A marker file missing: nothing is changed, even by an update.
+  platform::RemoveFile(folder + "\\nbr.css");
+  const std::string before = ReadBytes(folder + "\\default.htm");
+  EXPECT_EQ(Run(false), ui::kExitNotInstallFolder);
+  EXPECT_EQ(lines.size(), 1u);
+  EXPECT_EQ(ReadBytes(folder + "\\default.htm"), before);
+  EXPECT_EQ(ReadBytes(folder + "\\ver.txt"), "1.0.1\r\n");
+  WriteBytes(folder + "\\nbr.css", "");
+
+  // ver.txt that cannot be replaced: an I/O error after the walk, told in
+  // the closing line; ver.txt keeps its text.
+  ASSERT_TRUE(platform::SetAttributes(folder + "\\ver.txt", platform::kAttrReadOnly).ok());
+  EXPECT_EQ(Run(false), ui::kExitIoError);
+  EXPECT_EQ(lines.size(), course.needsUpdate.size() + 1);
+  EXPECT_NE(lines.back().find("ver.txt は書き換えていません。"), std::string::npos) << lines.back();
+  EXPECT_NE(lines.back().find("エラー コード："), std::string::npos) << lines.back();
+  EXPECT_EQ(ReadBytes(folder + "\\ver.txt"), "1.0.1\r\n");
+  ASSERT_TRUE(platform::SetAttributes(folder + "\\ver.txt", 0).ok());
+
+  // A taken backup name: a failure line, ver.txt written.
+  WriteBytes(folder + "\\ver.txt", "1.0.0");
+  const std::string& first = course.needsUpdate.front();
+  const std::string path = folder + "\\" + first;
+  WriteBytes(engine::BackupNameOf(path), "taken");
+  WriteBytes(path, "x.indexOf(\"\\\\\");\n");
+  EXPECT_EQ(Run(false), ui::kExitFailedFiles);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("  失敗"), std::string::npos) << lines[0];
+  EXPECT_EQ(ReadBytes(folder + "\\ver.txt"), "1.0.2");
+  EXPECT_EQ(Run(true), ui::kExitUpdateNeeded);  // the failed file still needs it
+
+  ui::RunLog log;
+  EXPECT_FALSE(log.Open(dir / "missing\\run.log").ok());
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#include "ui/unattended_run.h"
+
+#include "engine/folder_walk.h"
+#include "install/install_folder.h"
+#include "platform/code_page.h"
+#include "platform/io_error.h"
+#include "platform/text.h"
+#include "ui/error_text.h"
+#include "ui/messages.h"
+
+namespace ui {
+namespace {
+
+// Counts the run's lines and hands each on to the log and to the window.
+class RunLines : public engine::ProgressSink {
+ public:
+  RunLines(RunLog* log, engine::ProgressSink* shown) : log_(log), shown_(shown) {}
+  void FileLogged(const engine::LoggedFile& file) override {
+    switch (file.outcome) {
+      case engine::Outcome::Converted: ++counts.converted; break;
+      case engine::Outcome::Failed: ++counts.failed; break;
+      case engine::Outcome::Due: ++counts.due; break;
+    }
+    if (shown_ != nullptr) shown_->FileLogged(file);
+    if (log_ != nullptr) log_->FileLogged(file);
+  }
+  RunCounts counts;
+
+ private:
+  RunLog* log_;
+  engine::ProgressSink* shown_;
+};
+
+const wchar_t* Outcome(int code, bool check, bool wasOld) {
+  switch (code) {
+    case kExitDone:
+      if (check) return messages::kResultNotNeeded;
+      return wasOld ? messages::kResultUpdated : messages::kResultAlreadyUpdated;
+    case kExitNotInstallFolder: return messages::kResultNotInstallFolder;
+    case kExitFailedFiles: return messages::kResultFailedFiles;
+    case kExitUpdateNeeded: return messages::kResultNeeded;
+    default: return messages::kResultIoError;
+  }
+}
+
+// The error box's text on one line.
+std::wstring OneLine(const std::wstring& text) {
+  std::wstring line;
+  for (wchar_t c : text) {
+    if (c == L'\r' || c == L'\n') {
+      if (!line.empty() && line.back() != L' ') line += L' ';
+    } else {
+      line += c;
+    }
+  }
+  return line;
+}
+
+}  // namespace
+
+std::wstring ClosingLine(int code, bool check, bool wasOld, const std::string& folder, const RunCounts& counts,
+                         const std::wstring& error) {
+  std::wstring line = messages::kResult;
+  line += Outcome(code, check, wasOld);
+  line += messages::kFolder;
+  line += platform::AnsiToWide(folder);
+  line += check ? messages::kDue : messages::kConverted;
+  line += std::to_wstring(check ? counts.due : counts.converted);
+  line += messages::kFailed;
+  line += std::to_wstring(counts.failed);
+  line += messages::kExitCode;
+  line += std::to_wstring(code);
+  line += messages::kEnd;
+  if (!error.empty()) line += OneLine(error);
+  return line;
+}
+
+int RunUnattended(const UnattendedRun& run) {
+  RunLines lines(run.log, run.shown);
+  bool wasOld = false;
+  int code = kExitDone;
+  std::wstring error;
+  try {
+    if (!install::CheckInstallFolder(run.folder)) {
+      code = kExitNotInstallFolder;
+    } else {
+      wasOld = install::IsOldVersion(run.folder);
+      if (run.check) {
+        engine::CheckFolder(run.folder, 0, lines);
+        if (wasOld || lines.counts.due > 0) code = kExitUpdateNeeded;
+      } else {
+        std::int32_t convertedCount = 0;
+        engine::UpdateRun update{run.keepBackup, platform::CodePage::Ansi(), convertedCount, lines, run.routines};
+        engine::UpdateFolder(run.folder, 0, update);
+        install::WriteNewVersion(run.folder);
+        if (lines.counts.failed > 0) code = kExitFailedFiles;
+      }
+    }
+  } catch (const platform::IoError& raised) {
+    code = kExitIoError;
+    error = DescribeError(raised);
+  }
+  if (run.log != nullptr) {
+    try {
+      run.log->WriteLine(ClosingLine(code, run.check, wasOld, run.folder, lines.counts, error));
+    } catch (const platform::IoError&) {
+      code = kExitIoError;
+    }
+  }
+  return code;
+}
+
+}  // namespace ui

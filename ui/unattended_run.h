@@ -1,0 +1,66 @@
+// An update run from the command line: the same install-folder and engine
+// calls as the window's, on the caller's thread, with no box; what happened
+// is its exit code and the closing line of its log.
+#pragma once
+
+#include <string>
+
+#include "engine/progress_log.h"
+#include "engine/run_sink.h"
+#include "ui/run_log.h"
+
+namespace ui {
+
+// The program's exit codes, as deployment tools read them.
+enum ExitCode : int {
+  kExitDone = 0,               // the course is at 1.0.2; with /CHECK, nothing needs the update
+  kExitBadCommandLine = 1,     // an unknown switch, a missing value, a log that cannot be written
+  kExitNotInstallFolder = 2,   // a marker file is missing: nothing was changed
+  kExitFailedFiles = 3,        // failure lines: some files could not be converted; ver.txt was written
+  kExitIoError = 4,            // an I/O error ended the run; ver.txt was not written
+  kExitUpdateNeeded = 20,      // with /CHECK: the update is needed
+  kExitAnotherCopy = 1618,     // another copy of the program is running
+};
+
+struct UnattendedRun {
+  std::string folder;  // the install folder, ANSI bytes
+  bool keepBackup = false;
+  bool check = false;  // change nothing: log each file that needs the update
+  // Also shown each file's line (the window's Memo1), not owned; may be null.
+  engine::ProgressSink* shown = nullptr;
+  // The per-file routines (the window's), not owned; null: the engine's,
+  // with keepBackup and the ANSI code page.
+  engine::FileRoutines* routines = nullptr;
+  // The log file, not owned; may be null or not open.
+  RunLog* log = nullptr;
+};
+
+// Runs the update, or with `check` the check, of `run.folder` and returns
+// the exit code:
+//   - CheckInstallFolder false: kExitNotInstallFolder, nothing touched;
+//   - else IsOldVersion, then UpdateFolder at depth 0 and WriteNewVersion:
+//     kExitDone, or kExitFailedFiles when a file was logged as failed;
+//   - with `check`, IsOldVersion and CheckFolder, nothing changed:
+//     kExitUpdateNeeded when ver.txt names an old version or a file needs
+//     the update, else kExitDone;
+//   - platform::IoError anywhere: kExitIoError, where it was raised.
+// Each file's line goes to the log and to `shown`; then the log gets the
+// closing line (ClosingLine). An error in writing the log ends the run as
+// any I/O error does.
+int RunUnattended(const UnattendedRun& run);
+
+// The counts of a run, for its closing line.
+struct RunCounts {
+  int converted = 0;
+  int failed = 0;
+  int due = 0;
+};
+
+// Returns the log's closing line: "結果：", the outcome of `code` (for
+// kExitDone, `wasOld` tells an update done now from one found done), then
+// in parentheses the folder, the counts and the exit code; for an I/O error
+// the error's text follows, on the same line.
+std::wstring ClosingLine(int code, bool check, bool wasOld, const std::string& folder, const RunCounts& counts,
+                         const std::wstring& error = {});
+
+}  // namespace ui
