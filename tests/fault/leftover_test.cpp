@@ -44,7 +44,8 @@ TEST_F(TempFolderTest, LeftOverTemporariesArePutRightInEveryFolder) {
 }
 
 // A leftover temporary that is read-only is the program's own and goes; a
-// name that stays taken (a folder) fails its one file, and the run goes on.
+// name that stays taken (a folder) fails its one file at once (no wait for
+// a hold), and the run goes on.
 TEST_F(TempFolderTest, LeftOverTemporaryThatIsReadOnlyOrAFolderBlocksOnlyItsOwnFile) {
   const platform::CodePage codePage = platform::CodePage::ShiftJis();
   const std::string text = CourseText(2000, 2, 30);
@@ -52,8 +53,10 @@ TEST_F(TempFolderTest, LeftOverTemporaryThatIsReadOnlyOrAFolderBlocksOnlyItsOwnF
   WriteBytes(engine::TemporaryNameOf(dir / "a.js"), "half");
   ASSERT_TRUE(platform::SetAttributes(engine::TemporaryNameOf(dir / "a.js"), platform::kAttrReadOnly).ok());
   ASSERT_TRUE(platform::CreateFolder(engine::TemporaryNameOf(dir / "b.js")).ok());
+  const HoldBudget budget(platform::kDefaultHoldBudgetMs);
   TestRun run(false);
   engine::UpdateFolder(dir.path(), 0, run.run);
+  EXPECT_EQ(budget.beats, 0);
   std::map<std::string, engine::Outcome> outcomes;
   for (const engine::LoggedFile& file : run.sink.files) outcomes[file.path] = file.outcome;
   EXPECT_EQ(outcomes, (std::map<std::string, engine::Outcome>{{dir / "a.js", engine::Outcome::Converted},
@@ -75,6 +78,7 @@ TEST_F(TempFolderTest, LeftOverTemporaryOfTheVersionMarker) {
 
   // A folder in its way is named in the error, beside ver.txt.
   ASSERT_TRUE(platform::CreateFolder(temporary).ok());
+  const HoldBudget budget(platform::kDefaultHoldBudgetMs);
   try {
     install::WriteNewVersion(dir.path());
     ADD_FAILURE() << "no I/O error";
@@ -83,6 +87,7 @@ TEST_F(TempFolderTest, LeftOverTemporaryOfTheVersionMarker) {
     EXPECT_EQ(error.temporary(), temporary);
     EXPECT_EQ(error.operation(), platform::IoOperation::Create);
   }
+  EXPECT_EQ(budget.beats, 0);
   EXPECT_EQ(TakeSnapshot(dir.path()), (Snapshot{{"ver.txt", "1.0.2"}}));
 }
 
