@@ -16,7 +16,8 @@ using platform::ThrowIfFailed;
 
 // Creates the temporary `target` for `source` and writes the converted text
 // of `source` into it, flushed to disk and closed. Returns false, creating
-// nothing, when the temporary's name is longer than the system accepts.
+// nothing, when the temporary's name is longer than the system accepts or
+// is taken (by a folder, or by a leftover that could not be removed).
 bool WriteConverted(const std::string& source, platform::TemporaryFile& target,
                     const platform::CodePage& codePage, Heartbeat* heartbeat) {
   platform::InputFile in;
@@ -24,6 +25,7 @@ bool WriteConverted(const std::string& source, platform::TemporaryFile& target,
   const std::string name = TemporaryNameOf(source);
   const platform::OsStatus created = target.Create(name);
   if (platform::IsNameTooLong(created.code())) return false;
+  if (!created.ok() && platform::GetAttributes(name) != platform::kNoSuchFile) return false;
   ThrowIfFailed(created, IoOperation::Create, source, name);
   platform::OutputFile& out = target.file();
   StreamConverter converter(codePage);
@@ -51,7 +53,7 @@ void RecoverTemporary(const std::string& temporaryPath) {
   if (platform::GetAttributes(own) == platform::kNoSuchFile) {
     platform::MoveNoReplace(temporaryPath, own);
   } else {
-    platform::RemoveFile(temporaryPath);
+    platform::RemoveLeftover(temporaryPath);
   }
 }
 
@@ -68,7 +70,10 @@ bool UpdateFile(const std::string& path, bool keepBackup, const platform::CodePa
   if (!platform::MoveNoReplace(path, backup).ok()) return false;
   const platform::OsStatus renamed = temporary.MoveTo(path);
   if (!renamed.ok()) {
-    platform::MoveNoReplace(backup, path);
+    // With the original back in its place the temporary goes; without it,
+    // the converted text stays under the temporary's name, which the next
+    // run's RecoverTemporary moves into the empty place.
+    if (!platform::MoveNoReplace(backup, path).ok()) temporary.Keep();
     ThrowIfFailed(renamed, IoOperation::Rename, path, TemporaryNameOf(path));
   }
   if (!keepBackup) platform::RemoveFile(backup);  // a read-only backup stays

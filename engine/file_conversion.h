@@ -21,10 +21,15 @@ bool NeedsUpdate(const std::string& path);
 // original's name; the backup is deleted unless `keepBackup` (a failed
 // deletion is ignored). Returns false, changing nothing, when the original
 // cannot be moved to its backup name (the name is taken, the file is in use,
-// access is denied), or when the temporary's or the backup's name would be
-// longer than the system accepts. Throws platform::IoError on any other
-// failure, after putting the original content back under its own name; the
-// error names `path`, and the temporary too when the failure was on that.
+// access is denied), when the temporary's or the backup's name would be
+// longer than the system accepts, or when the temporary's name is taken (a
+// folder, a leftover that the walk could not remove). A rename or deletion
+// that another program's momentary hold refuses is retried first
+// (platform/retry.h). Throws platform::IoError on any other failure, after
+// putting the original content back under its own name; the error names
+// `path`, and the temporary too when the failure was on that. When the
+// original cannot be put back either, the converted text stays under the
+// temporary's name for RecoverTemporary.
 //
 // The temporary is named TemporaryNameOf(path), an extension that the walk
 // never treats; a crash can leave it behind, and RecoverTemporary puts that
@@ -35,7 +40,7 @@ bool UpdateFile(const std::string& path, bool keepBackup, const platform::CodePa
 // Puts right the temporary `temporaryPath` (IsTemporaryName of its name)
 // left by an interrupted UpdateFile: when its file's own name is missing
 // (the run stopped between the two renames), the temporary takes that name;
-// otherwise it is removed. Failures are ignored.
+// otherwise it is removed, read-only or not. Failures are ignored.
 void RecoverTemporary(const std::string& temporaryPath);
 
 }  // namespace engine

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "platform/heartbeat.h"
+
 namespace engine {
 
 // The routines that the walk calls for each course file. The window makes
@@ -21,12 +23,8 @@ class FileRoutines {
 };
 
 // Called between steps of work that can take long (between the chunks of a
-// file being converted), so that the front end can keep its window
-// answering. Cheap when it has nothing to do; must not throw.
-class Heartbeat {
- public:
-  virtual ~Heartbeat() = default;
-  virtual void Beat() noexcept = 0;
-};
+// file being converted, and while a held file is waited for), so that the
+// front end can keep its window answering.
+using platform::Heartbeat;
 
 }  // namespace engine

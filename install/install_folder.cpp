@@ -72,12 +72,15 @@ bool IsOldVersion(const std::string& folder) {
 void WriteNewVersion(const std::string& folder) {
   const std::string path = platform::JoinPath(folder, kVersionFile);
   const std::string temporaryPath = platform::TemporaryNameOf(path);
-  platform::RemoveFile(temporaryPath);  // left by a crash, if any
+  platform::RemoveLeftover(temporaryPath);  // left by a crash, if any
   platform::TemporaryFile temporary;
-  ThrowIfFailed(temporary.Create(temporaryPath), IoOperation::Create, path);
-  ThrowIfFailed(temporary.file().Write(kNewVersion, sizeof kNewVersion - 1), IoOperation::Write, path);
-  ThrowIfFailed(temporary.file().Flush(), IoOperation::Flush, path);
-  ThrowIfFailed(temporary.file().Close(), IoOperation::Write, path);
+  // The failures on the temporary name it: a name still taken (a folder)
+  // is what the user has to clear.
+  ThrowIfFailed(temporary.Create(temporaryPath), IoOperation::Create, path, temporaryPath);
+  platform::OutputFile& out = temporary.file();
+  ThrowIfFailed(out.Write(kNewVersion, sizeof kNewVersion - 1), IoOperation::Write, path, temporaryPath);
+  ThrowIfFailed(out.Flush(), IoOperation::Flush, path, temporaryPath);
+  ThrowIfFailed(out.Close(), IoOperation::Write, path, temporaryPath);
   ThrowIfFailed(temporary.ReplaceTo(path), IoOperation::Create, path);
 }
 

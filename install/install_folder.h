@@ -28,8 +28,11 @@ bool IsOldVersion(const std::string& folder);
 // Replaces folder + "\ver.txt" whole with a file of the five bytes "1.0.2"
 // (written beside it, flushed, then renamed over it, keeping its
 // attributes): a crash leaves the old ver.txt or the new one, never a part.
-// Throws platform::IoError when it cannot be created, written or replaced
-// (read-only, held open by another program).
+// A leftover of the temporary is removed first, read-only or not. Throws
+// platform::IoError when it cannot be created, written or replaced
+// (read-only, held open by another program for longer than the file
+// services wait); a failure on the temporary (its name still taken, say by
+// a folder) names it as IoError::temporary.
 void WriteNewVersion(const std::string& folder);
 
 }  // namespace install

@@ -27,7 +27,9 @@ class InputFile {
 class OutputFile {
  public:
   // Creates a fresh file `path`; fails when anything bears the name already,
-  // so an existing file (or a link) is never followed or reused.
+  // so an existing file (or a link) is never followed or reused. A name
+  // that another program's momentary hold keeps taken is retried for a
+  // while (platform/retry.h).
   OsStatus CreateNew(const std::string& path);
   // Creates `path` or empties the existing file of that name. Fails on a
   // read-only file.

@@ -9,6 +9,8 @@
 //   - a file without the owner's write permission bears kAttrReadOnly, and
 //     cannot be deleted or overwritten, as on Windows.
 // No function here throws: each reports the operating system's error code.
+// MoveNoReplace and RemoveFile retry a failure that another program's
+// momentary hold on the file makes, for a while (platform/retry.h).
 #pragma once
 
 #include <string>

@@ -7,6 +7,15 @@ namespace platform {
 
 std::string TemporaryNameOf(const std::string& path) { return path + std::string(kTemporarySuffix); }
 
+OsStatus RemoveLeftover(const std::string& temporaryPath) {
+  const FileAttributes attributes = GetAttributes(temporaryPath);
+  if (attributes != kNoSuchFile && (attributes & kAttrReadOnly) != 0 &&
+      (attributes & (kAttrDirectory | kAttrReparsePoint)) == 0) {
+    SetAttributes(temporaryPath, attributes & ~kAttrReadOnly);
+  }
+  return RemoveFile(temporaryPath);
+}
+
 TemporaryFile::~TemporaryFile() {
   file_.Close();
   if (!path_.empty()) RemoveFile(path_);
@@ -30,6 +39,11 @@ OsStatus TemporaryFile::ReplaceTo(const std::string& target) {
   const OsStatus status = MoveReplacing(path_, target);
   if (status.ok()) path_.clear();
   return status;
+}
+
+void TemporaryFile::Keep() {
+  file_.Close();
+  path_.clear();
 }
 
 }  // namespace platform

@@ -18,6 +18,12 @@ inline constexpr std::string_view kTemporarySuffix = ".nbrtmp";
 // Returns the name of the temporary beside `path`: `path` + kTemporarySuffix.
 std::string TemporaryNameOf(const std::string& path);
 
+// Removes the file `temporaryPath` that an earlier run left under a
+// temporary's name, clearing its read-only attribute first: the name is the
+// program's own. Fails when the file cannot be removed or the name is not a
+// file's (a folder is never removed).
+OsStatus RemoveLeftover(const std::string& temporaryPath);
+
 class TemporaryFile {
  public:
   TemporaryFile() = default;
@@ -40,6 +46,9 @@ class TemporaryFile {
   OsStatus MoveTo(const std::string& target);
   // The same, but an existing `target` is replaced (MoveReplacing).
   OsStatus ReplaceTo(const std::string& target);
+  // Closes the file and leaves it under its temporary name, for a later
+  // run to put right: the owner no longer removes it.
+  void Keep();
 
  private:
   OutputFile file_;

@@ -5,6 +5,7 @@
 #include "install/install_folder.h"
 #include "platform/code_page.h"
 #include "platform/path.h"
+#include "platform/retry.h"
 #include "platform/text.h"
 #include "ui/default_folder.h"
 #include "ui/form1_layout.h"
@@ -46,20 +47,28 @@ TForm1::TForm1()
 
 namespace {
 
-// An update run in the window: the log shown whole when it ends, on every
-// path, then the run scope ended.
+// An update run in the window: `heartbeat` beats while the file services
+// wait for a file that another program holds; the log shown whole when it
+// ends, on every path, then the run scope ended.
 class WindowRun {
  public:
-  explicit WindowRun(TForm1& form) : scope_(form, messages::kRunningReason), memo_(form.Memo1) {
+  WindowRun(TForm1& form, platform::Heartbeat& heartbeat)
+      : scope_(form, messages::kRunningReason),
+        memo_(form.Memo1),
+        previousHeartbeat_(platform::SetHoldHeartbeat(&heartbeat)) {
     memo_.BeginRun();
   }
-  ~WindowRun() { memo_.Flush(); }
+  ~WindowRun() {
+    platform::SetHoldHeartbeat(previousHeartbeat_);
+    memo_.Flush();
+  }
   WindowRun(const WindowRun&) = delete;
   WindowRun& operator=(const WindowRun&) = delete;
 
  private:
   vcl::TRunScope scope_;
   ProgressMemo& memo_;
+  platform::Heartbeat* previousHeartbeat_;
 };
 
 }  // namespace
@@ -69,7 +78,7 @@ void TForm1::UpdateClick() {
   Memo1.Clear();
   const std::string folder = InstallFolder();
   {
-    const WindowRun run(*this);
+    const WindowRun run(*this, *this);
     UpdateFolder(folder, 0);
     WriteNewVersion(folder);
   }

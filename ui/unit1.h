@@ -44,7 +44,8 @@ class TForm1 : public vcl::TForm, public engine::FileRoutines, private engine::H
   // each converted or failed file as it goes), writes the new version
   // marker, says that the update has ended and enables QuitBtn. Until the
   // box, the window takes no input, answers the system between files and
-  // chunks, and holds off a shutdown (see vcl::TRunScope).
+  // chunks and while a file that another program holds is waited for, and
+  // holds off a shutdown (see vcl::TRunScope).
   // platform::IoError ends it where it is raised: the lines logged so far
   // stay, ver.txt is not written, QuitBtn keeps its state.
   void UpdateClick();
@@ -70,9 +71,10 @@ class TForm1 : public vcl::TForm, public engine::FileRoutines, private engine::H
   void WriteNewVersion(const std::string& folder);
 
  private:
-  // Between files and chunks: lets the window paint and answer, at most
-  // every kAnswerInterval, first putting the new log lines into Memo1 when
-  // they are due (ProgressMemo::ShowDue).
+  // Between files and chunks, and while a held file is waited for: lets
+  // the window paint and answer, at most every kAnswerInterval, first
+  // putting the new log lines into Memo1 when they are due
+  // (ProgressMemo::ShowDue).
   void Beat() noexcept override;
   // Returns the install folder of the path that Label1 shows, in ANSI bytes.
   std::string InstallFolder() const;

@@ -7,6 +7,7 @@
 #include "platform/file_seam.h"
 #include "platform/file_stream.h"
 #include "platform/posix/native_path.h"
+#include "platform/retry.h"
 
 namespace platform {
 namespace {
@@ -54,10 +55,12 @@ OsStatus InputFile::Read(void* buffer, std::size_t size, std::size_t& got) {
 }
 
 OsStatus OutputFile::CreateNew(const std::string& path) {
-  return Observed(FileEvent::OnName(FileOperation::Create, path), [&](FileEvent& event) {
-    const OsStatus status = OpenInto(file_, path, O_WRONLY | O_CREAT | O_EXCL);
-    event.handle = file_.get();
-    return status;
+  return RetryWhileHeld(path, {}, [&] {
+    return Observed(FileEvent::OnName(FileOperation::Create, path), [&](FileEvent& event) {
+      const OsStatus status = OpenInto(file_, path, O_WRONLY | O_CREAT | O_EXCL);
+      event.handle = file_.get();
+      return status;
+    });
   });
 }
 

@@ -10,6 +10,7 @@
 #include "platform/file_seam.h"
 #include "platform/files.h"
 #include "platform/posix/native_path.h"
+#include "platform/retry.h"
 #include "platform/unique_handle.h"
 
 namespace platform {
@@ -46,6 +47,12 @@ struct DirTraits {
 using DirStream = UniqueHandle<DIR*, DirTraits>;
 
 }  // namespace
+
+// POSIX locks are advisory and no other program's open blocks a rename or
+// an unlink; only a busy resource (EBUSY, ETXTBSY) may free itself.
+bool IsMomentaryHold(OsErrorCode code, const std::string&, const std::string&) {
+  return code == EBUSY || code == ETXTBSY;
+}
 
 FileAttributes GetAttributes(const std::string& path) {
   const std::string native = posix::NativePath(path);
@@ -97,34 +104,38 @@ std::vector<FolderEntry> ListFolder(const std::string& folder, FileAttributes ex
 }
 
 OsStatus MoveNoReplace(const std::string& from, const std::string& to) {
-  return Observed(FileEvent::OnName(FileOperation::Rename, from, to), [&](FileEvent&) {
-    const std::string source = posix::NativePath(from);
-    const std::string target = posix::NativePath(to);
-    if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+  return RetryWhileHeld(from, to, [&] {
+    return Observed(FileEvent::OnName(FileOperation::Rename, from, to), [&](FileEvent&) {
+      const std::string source = posix::NativePath(from);
+      const std::string target = posix::NativePath(to);
+      if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+        return OsStatus();
+      }
+      if (errno != EINVAL && errno != ENOSYS) return LastError();
+      // A file system without RENAME_NOREPLACE: a hard link refuses an
+      // existing name in the same way.
+      if (link(source.c_str(), target.c_str()) != 0) return LastError();
+      if (unlink(source.c_str()) != 0) {
+        const OsStatus failed = LastError();
+        unlink(target.c_str());
+        return failed;
+      }
       return OsStatus();
-    }
-    if (errno != EINVAL && errno != ENOSYS) return LastError();
-    // A file system without RENAME_NOREPLACE: a hard link refuses an
-    // existing name in the same way.
-    if (link(source.c_str(), target.c_str()) != 0) return LastError();
-    if (unlink(source.c_str()) != 0) {
-      const OsStatus failed = LastError();
-      unlink(target.c_str());
-      return failed;
-    }
-    return OsStatus();
+    });
   });
 }
 
 OsStatus RemoveFile(const std::string& path) {
-  return Observed(FileEvent::OnName(FileOperation::Remove, path), [&](FileEvent&) {
-    const std::string native = posix::NativePath(path);
-    struct stat st;
-    if (lstat(native.c_str(), &st) != 0) return LastError();
-    if (S_ISDIR(st.st_mode)) return OsStatus::Error(EISDIR);
-    if (!S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return OsStatus::Error(EACCES);
-    if (unlink(native.c_str()) != 0) return LastError();
-    return OsStatus();
+  return RetryWhileHeld(path, {}, [&] {
+    return Observed(FileEvent::OnName(FileOperation::Remove, path), [&](FileEvent&) {
+      const std::string native = posix::NativePath(path);
+      struct stat st;
+      if (lstat(native.c_str(), &st) != 0) return LastError();
+      if (S_ISDIR(st.st_mode)) return OsStatus::Error(EISDIR);
+      if (!S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return OsStatus::Error(EACCES);
+      if (unlink(native.c_str()) != 0) return LastError();
+      return OsStatus();
+    });
   });
 }
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/file_stream.h"
+#include "platform/retry.h"
 #include "platform/win32/windows_api.h"
 
 namespace platform {
@@ -42,7 +43,9 @@ OsStatus InputFile::Read(void* buffer, std::size_t size, std::size_t& got) {
 }
 
 OsStatus OutputFile::CreateNew(const std::string& path) {
-  return OpenInto(file_, path, GENERIC_WRITE, 0, CREATE_NEW);
+  // A name whose file was just deleted while another program holds it stays
+  // taken until that program closes it (ERROR_ACCESS_DENIED meanwhile).
+  return RetryWhileHeld(path, {}, [&] { return OpenInto(file_, path, GENERIC_WRITE, 0, CREATE_NEW); });
 }
 
 OsStatus OutputFile::CreateOrTruncate(const std::string& path) {

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "platform/files.h"
+#include "platform/retry.h"
 #include "platform/unique_handle.h"
 #include "platform/win32/windows_api.h"
 
@@ -27,7 +28,34 @@ bool IsDotName(const char* name) {
   return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
+// A name that no wait makes usable: a read-only file or a folder.
+bool RefusesForGood(DWORD attributes) {
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0;
+}
+
+// A plain file, or a name being deleted while another program still holds
+// the file open: Windows then denies every opening of it, the attribute
+// query included, with ERROR_ACCESS_DENIED.
+bool MayBeHeld(DWORD attributes, DWORD queryError) {
+  return attributes == INVALID_FILE_ATTRIBUTES ? queryError == ERROR_ACCESS_DENIED : !RefusesForGood(attributes);
+}
+
 }  // namespace
+
+bool IsMomentaryHold(OsErrorCode code, const std::string& path, const std::string& other) {
+  if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION) return true;
+  if (code != ERROR_ACCESS_DENIED) return false;
+  bool held = false;
+  for (const std::string* name : {&path, &other}) {
+    if (name->empty()) continue;
+    const DWORD attributes = GetFileAttributesA(name->c_str());
+    const DWORD queryError = attributes == INVALID_FILE_ATTRIBUTES ? GetLastError() : 0;
+    if (RefusesForGood(attributes)) return false;
+    held = held || MayBeHeld(attributes, queryError);
+  }
+  return held;
+}
 
 FileAttributes GetAttributes(const std::string& path) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
@@ -57,13 +85,17 @@ std::vector<FolderEntry> ListFolder(const std::string& folder, FileAttributes ex
 }
 
 OsStatus MoveNoReplace(const std::string& from, const std::string& to) {
-  if (!MoveFileA(from.c_str(), to.c_str())) return LastError();
-  return OsStatus();
+  return RetryWhileHeld(from, to, [&] {
+    if (!MoveFileA(from.c_str(), to.c_str())) return LastError();
+    return OsStatus();
+  });
 }
 
 OsStatus RemoveFile(const std::string& path) {
-  if (!DeleteFileA(path.c_str())) return LastError();
-  return OsStatus();
+  return RetryWhileHeld(path, {}, [&] {
+    if (!DeleteFileA(path.c_str())) return LastError();
+    return OsStatus();
+  });
 }
 
 OsStatus CreateFolder(const std::string& path) {

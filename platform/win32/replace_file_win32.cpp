@@ -4,11 +4,14 @@
 // target does not exist and can leave both names half-moved
 // (ERROR_UNABLE_TO_MOVE_REPLACEMENT_2); one MoveFileExA is a single rename.
 #include "platform/replace_file.h"
+#include "platform/retry.h"
 #include "platform/win32/windows_api.h"
 
 namespace platform {
 
-OsStatus MoveReplacing(const std::string& replacement, const std::string& target) {
+namespace {
+
+OsStatus MoveReplacingOnce(const std::string& replacement, const std::string& target) {
   const DWORD attributes = GetFileAttributesA(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
     // MoveFileExA replaces a read-only file when Wine runs as root; Windows
@@ -26,6 +29,12 @@ OsStatus MoveReplacing(const std::string& replacement, const std::string& target
     return OsStatus::Error(GetLastError());
   }
   return OsStatus();
+}
+
+}  // namespace
+
+OsStatus MoveReplacing(const std::string& replacement, const std::string& target) {
+  return RetryWhileHeld(replacement, target, [&] { return MoveReplacingOnce(replacement, target); });
 }
 
 }  // namespace platform

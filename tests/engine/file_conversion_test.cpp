@@ -85,20 +85,12 @@ TEST_F(FileConversionTest, ReadOnlyFileIsConvertedAndItsReadOnlyBackupStays) {
   EXPECT_EQ(ReadBytes(dir / "ro_v1_0_0.js"), kOld);
 }
 
-TEST_F(FileConversionTest, FailureToCreateTheTemporaryChangesNothing) {
+TEST_F(FileConversionTest, TemporaryNameTakenByAFolderFailsTheFileAndChangesNothing) {
   WriteBytes(dir / "a.js", kOld);
   ASSERT_TRUE(platform::CreateFolder(engine::TemporaryNameOf(dir / "a.js")).ok());
-  // The error names the course file, and the temporary beside it.
-  try {
-    UpdateFile(dir / "a.js", false, CodePage::ShiftJis());
-    ADD_FAILURE() << "no I/O error";
-  } catch (const platform::IoError& error) {
-    EXPECT_EQ(error.path(), dir / "a.js");
-    EXPECT_EQ(error.temporary(), engine::TemporaryNameOf(dir / "a.js"));
-    EXPECT_EQ(error.operation(), platform::IoOperation::Create);
-  }
+  EXPECT_FALSE(UpdateFile(dir / "a.js", false, CodePage::ShiftJis()));
   EXPECT_EQ(ReadBytes(dir / "a.js"), kOld);
-  EXPECT_FALSE(Exists(dir / "a_v1_0_0.js"));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"a.js", "a.js.nbrtmp"}));
 }
 
 TEST_F(FileConversionTest, MissingFileRaisesAndCreatesNothing) {

@@ -137,4 +137,12 @@ Snapshot TakeSnapshot(const std::string& root) {
 
 TestRun::TestRun(bool keepBackup) : run{keepBackup, platform::CodePage::ShiftJis(), count, sink} {}
 
+HoldBudget::HoldBudget(unsigned milliseconds)
+    : previousBudget_(platform::SetHoldBudget(milliseconds)), previousHeartbeat_(platform::SetHoldHeartbeat(this)) {}
+
+HoldBudget::~HoldBudget() {
+  platform::SetHoldHeartbeat(previousHeartbeat_);
+  platform::SetHoldBudget(previousBudget_);
+}
+
 }  // namespace nbrtest

@@ -11,6 +11,7 @@
 
 #include "engine/folder_walk.h"
 #include "engine/progress_log.h"
+#include "platform/retry.h"
 
 namespace nbrtest {
 
@@ -51,6 +52,23 @@ class VectorSink : public engine::ProgressSink {
  public:
   void FileLogged(const engine::LoggedFile& file) override { files.push_back(file); }
   std::vector<engine::LoggedFile> files;
+};
+
+// For its lifetime: the budget for waiting out a held file
+// (platform::SetHoldBudget), and itself as the heartbeat of those waits,
+// counting its beats.
+class HoldBudget : public platform::Heartbeat {
+ public:
+  explicit HoldBudget(unsigned milliseconds);
+  ~HoldBudget() override;
+  HoldBudget(const HoldBudget&) = delete;
+  HoldBudget& operator=(const HoldBudget&) = delete;
+  void Beat() noexcept override { ++beats; }
+  int beats = 0;
+
+ private:
+  unsigned previousBudget_;
+  platform::Heartbeat* previousHeartbeat_;
 };
 
 // A run's parameters with its own count and sink.

@@ -36,11 +36,8 @@ FileRecorder::FileRecorder() : previous_(platform::SetFileSeam(this)) {}
 
 FileRecorder::~FileRecorder() { platform::SetFileSeam(previous_); }
 
-void FileRecorder::FailNth(FileOperation kind, int nth, platform::OsErrorCode code) {
-  failKind_ = kind;
-  failNth_ = nth;
-  failCode_ = code;
-  seen_ = 0;
+void FileRecorder::FailNth(FileOperation kind, int nth, platform::OsErrorCode code, int times) {
+  failures_.push_back({kind, nth, code, times, 0, {}, {}});
 }
 
 int FileRecorder::IndexOf(FileOperation kind, const std::string& path) const {
@@ -65,11 +62,26 @@ std::string FileRecorder::NameOfHandle(std::size_t index) const {
 }
 
 platform::OsStatus FileRecorder::Before(const platform::FileEvent& event) {
-  if (stopped_ || failNth_ == 0 || event.operation != failKind_ || ++seen_ != failNth_) return {};
+  if (stopped_) return {};
+  platform::OsStatus injected;
+  for (Failure& failure : failures_) {  // each counts every operation of its kind
+    if (event.operation != failure.kind || failure.left == 0) continue;
+    const bool nth = ++failure.seen == failure.nth;
+    const bool repeated = failure.seen > failure.nth && event.path == failure.path && event.target == failure.target;
+    if (!nth && !repeated) {
+      if (failure.seen > failure.nth) failure.left = 0;  // its retries are over
+      continue;
+    }
+    failure.path = event.path;
+    failure.target = event.target;
+    --failure.left;
+    if (injected.ok()) injected = platform::OsStatus::Error(failure.code);
+  }
+  if (injected.ok()) return injected;
   RecordedOperation op{event.operation, std::string(event.path), std::string(event.target), event.replaces,
                        event.handle, event.offset, {}, false, true};
   operations_.push_back(std::move(op));
-  return platform::OsStatus::Error(failCode_);
+  return injected;
 }
 
 void FileRecorder::After(const platform::FileEvent& event, platform::OsStatus result) {

@@ -37,8 +37,11 @@ class FileRecorder : public platform::FileSeam {
   FileRecorder(const FileRecorder&) = delete;
   FileRecorder& operator=(const FileRecorder&) = delete;
 
-  // Makes the `nth` (from 1) operation of `kind` fail with `code`.
-  void FailNth(platform::FileOperation kind, int nth, platform::OsErrorCode code);
+  // Makes the `nth` (from 1) operation of `kind` fail with `code`, and the
+  // attempts that repeat it on the same names right after (its retries) too,
+  // `times` in all. Each call adds a failure; each counts the operations of
+  // its kind on its own.
+  void FailNth(platform::FileOperation kind, int nth, platform::OsErrorCode code, int times = 1);
 
   // Stops recording and failing (the seam stays installed but passive).
   void Stop() { stopped_ = true; }
@@ -54,12 +57,17 @@ class FileRecorder : public platform::FileSeam {
   void After(const platform::FileEvent& event, platform::OsStatus result) override;
 
  private:
+  struct Failure {
+    platform::FileOperation kind;
+    int nth;
+    platform::OsErrorCode code;
+    int left;  // failures still to make
+    int seen = 0;
+    std::string path, target;  // of the nth operation, once met
+  };
   std::vector<RecordedOperation> operations_;
   platform::FileSeam* previous_;
-  platform::FileOperation failKind_ = platform::FileOperation::Open;
-  int failNth_ = 0;  // 0: fail nothing
-  int seen_ = 0;
-  platform::OsErrorCode failCode_ = 0;
+  std::vector<Failure> failures_;
   bool stopped_ = false;
 };
 

@@ -1,10 +1,15 @@
 // Temporaries that a crash left anywhere below the install folder are put
 // right by the next run: one whose file is missing (the run stopped between
-// the two renames) takes the file's name, one beside its file is removed.
+// the two renames) takes the file's name, one beside its file is removed,
+// read-only or not. A name that stays taken blocks only its own file.
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include "engine/course_names.h"
 #include "engine/folder_walk.h"
+#include "install/install_folder.h"
+#include "platform/io_error.h"
 #include "platform/files.h"
 #include "tests/fault/fault_support.h"
 #include "tests/support/file_bytes.h"
@@ -36,6 +41,54 @@ TEST_F(TempFolderTest, LeftOverTemporariesArePutRightInEveryFolder) {
   engine::UpdateFolder(dir.path(), 0, run.run);
   EXPECT_TRUE(SameTree(TakeSnapshot(dir.path()), expected));
   EXPECT_EQ(run.sink.files.size(), 3u);  // the begun ones, converted now
+}
+
+// A leftover temporary that is read-only is the program's own and goes; a
+// name that stays taken (a folder) fails its one file at once (no wait for
+// a hold), and the run goes on.
+TEST_F(TempFolderTest, LeftOverTemporaryThatIsReadOnlyOrAFolderBlocksOnlyItsOwnFile) {
+  const platform::CodePage codePage = platform::CodePage::ShiftJis();
+  const std::string text = CourseText(2000, 2, 30);
+  for (const char* name : {"a.js", "b.js", "c.js"}) WriteBytes(dir / name, text);
+  WriteBytes(engine::TemporaryNameOf(dir / "a.js"), "half");
+  ASSERT_TRUE(platform::SetAttributes(engine::TemporaryNameOf(dir / "a.js"), platform::kAttrReadOnly).ok());
+  ASSERT_TRUE(platform::CreateFolder(engine::TemporaryNameOf(dir / "b.js")).ok());
+  const HoldBudget budget(platform::kDefaultHoldBudgetMs);
+  TestRun run(false);
+  engine::UpdateFolder(dir.path(), 0, run.run);
+  EXPECT_EQ(budget.beats, 0);
+  std::map<std::string, engine::Outcome> outcomes;
+  for (const engine::LoggedFile& file : run.sink.files) outcomes[file.path] = file.outcome;
+  EXPECT_EQ(outcomes, (std::map<std::string, engine::Outcome>{{dir / "a.js", engine::Outcome::Converted},
+                                                               {dir / "b.js", engine::Outcome::Failed},
+                                                               {dir / "c.js", engine::Outcome::Converted}}));
+  EXPECT_TRUE(SameTree(TakeSnapshot(dir.path()), (Snapshot{{"a.js", ReferenceConvert(text, codePage)},
+                                                            {"b.js", text},
+                                                            {"c.js", ReferenceConvert(text, codePage)}})));
+  EXPECT_EQ(platform::GetAttributes(engine::TemporaryNameOf(dir / "b.js")), platform::kAttrDirectory);
+}
+
+TEST_F(TempFolderTest, LeftOverTemporaryOfTheVersionMarker) {
+  const std::string temporary = engine::TemporaryNameOf(dir / "ver.txt");
+  WriteBytes(dir / "ver.txt", "1.0.1");
+  WriteBytes(temporary, "1.0");
+  ASSERT_TRUE(platform::SetAttributes(temporary, platform::kAttrReadOnly).ok());
+  install::WriteNewVersion(dir.path());
+  EXPECT_EQ(TakeSnapshot(dir.path()), (Snapshot{{"ver.txt", "1.0.2"}}));
+
+  // A folder in its way is named in the error, beside ver.txt.
+  ASSERT_TRUE(platform::CreateFolder(temporary).ok());
+  const HoldBudget budget(platform::kDefaultHoldBudgetMs);
+  try {
+    install::WriteNewVersion(dir.path());
+    ADD_FAILURE() << "no I/O error";
+  } catch (const platform::IoError& error) {
+    EXPECT_EQ(error.path(), dir / "ver.txt");
+    EXPECT_EQ(error.temporary(), temporary);
+    EXPECT_EQ(error.operation(), platform::IoOperation::Create);
+  }
+  EXPECT_EQ(budget.beats, 0);
+  EXPECT_EQ(TakeSnapshot(dir.path()), (Snapshot{{"ver.txt", "1.0.2"}}));
 }
 
 }  // namespace

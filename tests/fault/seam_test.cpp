@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/file_conversion.h"
+#include "engine/folder_walk.h"
 #include "platform/io_error.h"
 #include "tests/fault/fault_support.h"
 #include "tests/fault/file_recorder.h"
@@ -131,6 +132,78 @@ TEST_F(UpdateFileSeamTest, EachFailedOperationLeavesTheFileWhole) {
     }
   }
   EXPECT_GE(cases, 12);
+}
+
+// Another program's momentary hold (EBUSY, the POSIX backend's one) on each
+// rename, deletion and creation of a conversion: a hold within the budget is
+// waited out, beating meanwhile, and the conversion ends as if nothing had
+// held the file; a hold past it ends as that failure always did.
+TEST_F(UpdateFileSeamTest, HeldFilesAreWaitedForUpToTheBudget) {
+  enum class Ends { Converted, Failed, Raised };
+  struct Case {
+    FileOperation kind;
+    int nth;
+    int times;  // the attempts that find the file held
+    Ends ends;
+    Snapshot after;
+  };
+  const Snapshot untouched{{"a.js", original}};
+  const Snapshot done{{"a.js", converted}};
+  const Snapshot backupLeft{{"a.js", converted}, {"a_v1_0_0.js", original}};
+  const int kForever = 1000;
+  const Case cases[] = {
+      {FileOperation::Create, 1, 3, Ends::Converted, done},        // the temporary
+      {FileOperation::Rename, 1, 3, Ends::Converted, done},        // the original to its backup name
+      {FileOperation::Rename, 2, 3, Ends::Converted, done},        // the temporary to the file's name
+      {FileOperation::Remove, 1, 3, Ends::Converted, done},        // the backup
+      {FileOperation::Create, 1, kForever, Ends::Raised, untouched},
+      {FileOperation::Rename, 1, kForever, Ends::Failed, untouched},
+      {FileOperation::Rename, 2, kForever, Ends::Raised, untouched},
+      {FileOperation::Remove, 1, kForever, Ends::Converted, backupLeft},
+  };
+  for (const Case& c : cases) {
+    const std::string when = std::string(" (") + KindName(c.kind) + " #" + std::to_string(c.nth) + " held " +
+                             std::to_string(c.times) + " times)";
+    TempFolder folder;
+    WriteBytes(folder / "a.js", original);
+    HoldBudget budget(c.times == kForever ? 60 : platform::kDefaultHoldBudgetMs);
+    FileRecorder recorder;
+    recorder.FailNth(c.kind, c.nth, EBUSY, c.times);
+    Ends ends = Ends::Raised;
+    try {
+      ends = engine::UpdateFile(folder / "a.js", false, kShiftJis) ? Ends::Converted : Ends::Failed;
+    } catch (const platform::IoError& error) {
+      EXPECT_EQ(error.code(), platform::OsErrorCode(EBUSY)) << when;
+    }
+    recorder.Stop();
+    EXPECT_EQ(ends, c.ends) << when;
+    EXPECT_EQ(TakeSnapshot(folder.path()), c.after) << when;
+    int held = 0;
+    for (const RecordedOperation& op : recorder.operations()) held += op.injected ? 1 : 0;
+    if (c.times != kForever) {
+      EXPECT_EQ(held, c.times) << when;
+    }
+    EXPECT_GT(held, 1) << when;
+    EXPECT_GE(budget.beats, held - 1) << when;  // every wait beats
+  }
+}
+
+// When the converted file cannot take its name and the original cannot be
+// put back either, the converted text stays under the temporary's name and
+// the next run puts it in place.
+TEST_F(UpdateFileSeamTest, ConvertedTextOutlivesAFailedRenameAndAFailedUndo) {
+  WriteBytes(dir / "a.js", original);
+  {
+    FileRecorder recorder;
+    recorder.FailNth(FileOperation::Rename, 2, EIO);  // the temporary to the file's own name
+    recorder.FailNth(FileOperation::Rename, 3, EIO);  // the backup back
+    EXPECT_THROW(engine::UpdateFile(dir / "a.js", false, kShiftJis), platform::IoError);
+  }
+  EXPECT_EQ(TakeSnapshot(dir.path()), (Snapshot{{"a_v1_0_0.js", original}, {"a.js.nbrtmp", converted}}));
+  TestRun run(false);
+  engine::UpdateFolder(dir.path(), 0, run.run);
+  EXPECT_EQ(TakeSnapshot(dir.path()), (Snapshot{{"a_v1_0_0.js", original}, {"a.js", converted}}));
+  EXPECT_TRUE(run.sink.files.empty());
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
-// Faults that Windows makes: files that another handle holds open, and
-// paths longer than the ANSI functions accept (MAX_PATH). Windows only.
+// Faults that Windows makes: files that another handle holds open, for good
+// or for a moment as scanners do, and paths longer than the ANSI functions
+// accept (MAX_PATH). Windows only.
+#include <cstdio>
+#include <iterator>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "engine/course_names.h"
@@ -12,6 +17,7 @@
 #include "platform/text.h"
 #include "platform/win32/windows_api.h"
 #include "tests/fault/fault_support.h"
+#include "tests/fault/scanner.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/reference_conversion.h"
 #include "tests/support/temp_folder.h"
@@ -54,6 +60,7 @@ class LockedFileTest : public TempFolderTest {
 };
 
 TEST_F(LockedFileTest, FileSharedForReadingOnlyGivesTheFailureLineAndTheRunGoesOn) {
+  const HoldBudget budget(100);  // the hold outlasts it
   HeldFile held(dir / "b.js", FILE_SHARE_READ);
   ASSERT_TRUE(held.held());
   TestRun run(false);
@@ -72,6 +79,7 @@ TEST_F(LockedFileTest, FileSharedForReadingOnlyGivesTheFailureLineAndTheRunGoesO
 }
 
 TEST_F(LockedFileTest, FileHeldWithoutSharingRaisesTheIoErrorAndNothingIsLost) {
+  const HoldBudget budget(100);
   HeldFile held(dir / "b.js", 0);
   ASSERT_TRUE(held.held());
   TestRun run(false);
@@ -93,6 +101,7 @@ TEST_F(LockedFileTest, FileHeldWithoutSharingRaisesTheIoErrorAndNothingIsLost) {
 }
 
 TEST_F(TempFolderTest, VersionMarkerHeldOrReadOnlyRaisesTheIoErrorAndStaysAsItWas) {
+  const HoldBudget budget(100);  // the holds outlast it
   WriteBytes(dir / "ver.txt", "1.0.1\r\n");
   for (DWORD share : {DWORD(0), DWORD(FILE_SHARE_READ), DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE)}) {
     HeldFile held(dir / "ver.txt", share);
@@ -114,6 +123,77 @@ TEST_F(TempFolderTest, VersionMarkerHeldOrReadOnlyRaisesTheIoErrorAndStaysAsItWa
   }
   platform::SetAttributes(dir / "ver.txt", 0);
   EXPECT_EQ(TakeSnapshot(dir.path()), (Snapshot{{"ver.txt", "1.0.1\r\n"}}));
+}
+
+// An update run (the walk, then the new version marker, as the window's
+// update does) beside a scanner that holds each new or renamed file for a
+// moment: every file is converted, no backup or temporary stays, ver.txt is
+// written. A file held for longer than the waits gets its failure line.
+TEST_F(TempFolderTest, RunBesideAScannerWaitsOutItsHolds) {
+  const platform::CodePage codePage = platform::CodePage::ShiftJis();
+  const char* const kFiles[] = {"a.js", "b.htm", "lesson\\c.js", "lesson\\d.js", "lesson\\deep\\e.htm"};
+  constexpr DWORD kHoldMs = 300;
+  struct Case {
+    // The run starts once the scanner has let go of the files just written,
+    // so that it meets the holds on its own temporaries and backups; or at
+    // once, meeting the holds on the course files too.
+    bool settled;
+    const char* heldAllAlong;  // by another handle, sharing reading and writing; nullptr: none
+    unsigned budgetMs;
+  };
+  for (const Case& c : {Case{true, nullptr, platform::kDefaultHoldBudgetMs}, Case{false, "lesson\\c.js", 800}}) {
+    TempFolder folder;
+    ASSERT_TRUE(platform::CreateFolder(folder / "lesson").ok());
+    ASSERT_TRUE(platform::CreateFolder(folder / "lesson\\deep").ok());
+    HoldBudget budget(c.budgetMs);
+    const Scanner scanner({folder.path(), folder / "lesson", folder / "lesson\\deep"}, kHoldMs);
+    ASSERT_TRUE(scanner.watching());
+    Snapshot expected{{"ver.txt", "1.0.2"}};
+    for (const char* name : kFiles) {
+      const std::string text = CourseText(20000, 3, static_cast<unsigned>(name[0]));
+      WriteBytes(folder / name, text);
+      expected[name] = c.heldAllAlong != nullptr && std::string(name) == c.heldAllAlong
+                           ? text
+                           : ReferenceConvert(text, codePage);
+    }
+    WriteBytes(folder / "ver.txt", "1.0.1");
+    std::optional<HeldFile> held;
+    if (c.heldAllAlong != nullptr) held.emplace(folder / c.heldAllAlong, FILE_SHARE_READ | FILE_SHARE_WRITE);
+
+    if (c.settled) Sleep(2 * kHoldMs);
+
+    TestRun run(false);
+    const DWORD start = GetTickCount();
+    engine::UpdateFolder(folder.path(), 0, run.run);
+    install::WriteNewVersion(folder.path());
+    const DWORD took = GetTickCount() - start;
+    held.reset();
+
+    const std::string when = std::string(c.settled ? "settled" : "at once") + ", held all along: " +
+                             (c.heldAllAlong != nullptr ? c.heldAllAlong : "none");
+    ASSERT_EQ(run.sink.files.size(), std::size(kFiles)) << when;
+    for (const engine::LoggedFile& file : run.sink.files) {
+      const bool failed = c.heldAllAlong != nullptr && file.path == folder / c.heldAllAlong;
+      EXPECT_EQ(file.outcome, failed ? engine::Outcome::Failed : engine::Outcome::Converted) << file.path;
+    }
+    EXPECT_TRUE(SameTree(TakeSnapshot(folder.path()), expected)) << when;
+    // The scanner held files, and some of them in the run's way.
+    EXPECT_GE(scanner.holds(), static_cast<int>(std::size(kFiles))) << when;
+    EXPECT_GT(budget.beats, 0) << when;
+    std::printf("%s: %d files held, %d beats while waiting, %lu ms\n", when.c_str(), scanner.holds(), budget.beats,
+                static_cast<unsigned long>(took));
+  }
+}
+
+// No wait for what no wait changes: a read-only backup stays at once.
+TEST_F(TempFolderTest, ReadOnlyBackupStaysWithoutWaiting) {
+  WriteBytes(dir / "ro.js", CourseText(2000, 2, 3));
+  ASSERT_TRUE(platform::SetAttributes(dir / "ro.js", platform::kAttrReadOnly).ok());
+  const HoldBudget budget(platform::kDefaultHoldBudgetMs);
+  EXPECT_TRUE(engine::UpdateFile(dir / "ro.js", false, kShiftJis));
+  EXPECT_NE(platform::GetAttributes(dir / "ro_v1_0_0.js"), platform::kNoSuchFile);
+  EXPECT_EQ(budget.beats, 0);
+  platform::SetAttributes(dir / "ro_v1_0_0.js", 0);
 }
 
 TEST_F(TempFolderTest, NewVersionMarkerKeepsTheHiddenAndSystemAttributes) {
