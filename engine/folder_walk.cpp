@@ -4,6 +4,7 @@
 #include "engine/file_conversion.h"
 #include "platform/files.h"
 #include "platform/path.h"
+#include "platform/pinned_folder.h"
 
 namespace engine {
 namespace {
@@ -30,6 +31,10 @@ std::vector<FolderEntry> ListRecovered(const std::string& folder) {
 }  // namespace
 
 void UpdateFolder(const std::string& folder, int depth, UpdateRun& run) {
+  // Held until the folder and everything below it is done, so that no step
+  // of the walk in it can be led into another folder.
+  platform::PinnedFolder pinned;
+  if (!pinned.Pin(folder).ok()) return;
   const std::vector<FolderEntry> entries = ListRecovered(folder);
 
   for (const FolderEntry& entry : entries) {

@@ -9,3 +9,11 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+
+namespace platform {
+
+// ERROR_STOPPED_ON_SYMLINK, which the headers lack: the code that the file
+// services give for a name refused because it is a reparse point.
+inline constexpr DWORD kErrorStoppedOnLink = 681;
+
+}  // namespace platform
