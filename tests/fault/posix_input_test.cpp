@@ -57,13 +57,6 @@ TEST_F(PosixInputTest, FolderLinksInALoopAreNotFollowed) {
   EXPECT_EQ(ReadBytes(dir / "sub\\below.htm"), below);
 }
 
-// The outcome of each logged file, by its name in the folder.
-std::map<std::string, engine::Outcome> Outcomes(const TestRun& run, const std::string& folder) {
-  std::map<std::string, engine::Outcome> outcomes;
-  for (const engine::LoggedFile& file : run.sink.files) outcomes[file.path.substr(folder.size() + 1)] = file.outcome;
-  return outcomes;
-}
-
 // Course files that are links (to a course-like file elsewhere, in a loop,
 // to nothing) or no files at all (a pipe, a device): each is a failed file,
 // nothing is read through it or written where it leads, and the run goes on.
@@ -84,7 +77,7 @@ TEST_F(PosixInputTest, LinkedAndSpecialCourseFilesFailAndTheRunGoesOn) {
   const std::map<std::string, Outcome> expected = {
       {"plain.js", Outcome::Converted}, {"linked.js", Outcome::Failed}, {"loop.js", Outcome::Failed},
       {"dangling.htm", Outcome::Failed}, {"pipe.js", Outcome::Failed},  {"device.js", Outcome::Failed}};
-  EXPECT_EQ(Outcomes(run, dir.path()), expected);
+  EXPECT_EQ(Outcomes(run.sink, dir.path()), expected);
   EXPECT_EQ(run.count, 1);
   EXPECT_EQ(ReadBytes(dir / "plain.js"), plain);
   EXPECT_EQ(TakeSnapshot(outside.path()), (Snapshot{{"target.js", elsewhere}}));
@@ -144,7 +137,7 @@ TEST_F(PosixInputTest, NamesHoldingASeparatorLeadNowhere) {
   const std::map<std::string, Outcome> expected = {{"lesson\\own.js", Outcome::Converted},
                                                    {"lesson\\\\..\\..\\x.js", Outcome::Failed},
                                                    {"lesson\\a:b.js", Outcome::Failed}};
-  EXPECT_EQ(Outcomes(run, course), expected);
+  EXPECT_EQ(Outcomes(run.sink, course), expected);
   EXPECT_TRUE(SameBytes(ReadBytes(dir / "x.js"), text));
   EXPECT_TRUE(SameBytes(ReadBytes(dir / "out\\y.js"), text));
   EXPECT_TRUE(SameBytes(ReadBytes(lesson + "\\own.js"), own));
