@@ -16,12 +16,15 @@ using platform::ThrowIfFailed;
 
 // Creates the temporary `target` for `source` and writes the converted text
 // of `source` into it, flushed to disk and closed. Returns false, creating
-// nothing, when the temporary's name is longer than the system accepts or
-// is taken (by a folder, or by a leftover that could not be removed).
+// nothing, when `source` is no plain file (a link, a device), or when the
+// temporary's name is longer than the system accepts or is taken (by a
+// folder, or by a leftover that could not be removed).
 bool WriteConverted(const std::string& source, platform::TemporaryFile& target,
                     const platform::CodePage& codePage, Heartbeat* heartbeat) {
   platform::InputFile in;
-  ThrowIfFailed(in.Open(source), IoOperation::Open, source);
+  const platform::OsStatus opened = in.Open(source);
+  if (platform::IsNotPlainFile(opened.code())) return false;
+  ThrowIfFailed(opened, IoOperation::Open, source);
   const std::string name = TemporaryNameOf(source);
   const platform::OsStatus created = target.Create(name);
   if (platform::IsNameTooLong(created.code())) return false;
@@ -46,7 +49,18 @@ bool WriteConverted(const std::string& source, platform::TemporaryFile& target,
 
 }  // namespace
 
-bool NeedsUpdate(const std::string& path) { return FileHoldsDetectionPattern(path, kDetectionReading); }
+bool NeedsUpdate(const std::string& path) {
+  platform::InputFile in;
+  const platform::OsStatus opened = in.Open(path);
+  if (platform::IsNotPlainFile(opened.code())) return true;  // for UpdateFile to fail
+  ThrowIfFailed(opened, IoOperation::Open, path);
+  return FileHoldsDetectionPattern(in, path, kDetectionReading);
+}
+
+bool IsPlainFile(const std::string& path) {
+  platform::InputFile in;
+  return !platform::IsNotPlainFile(in.Open(path).code());
+}
 
 void RecoverTemporary(const std::string& temporaryPath) {
   const std::string own = OwnerOfTemporary(temporaryPath);

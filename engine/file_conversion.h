@@ -11,9 +11,18 @@
 namespace engine {
 
 // Returns true when the file holds `indexOf("\\")` or `lastIndexOf("\\")`
-// anywhere (a plain byte search; reading stops at the first hit).
+// anywhere (a plain byte search; reading stops at the first hit). Returns
+// true too, reading nothing, when `path` is no plain file (a link, on
+// Windows any reparse point, or a device such as "con.js": see
+// platform::IsNotPlainFile): UpdateFile then fails it, so that the walk
+// logs it as failed and goes on.
 // Throws platform::IoError when the file cannot be opened or read.
 bool NeedsUpdate(const std::string& path);
+
+// Returns false when `path` is no plain file that the update could read (a
+// link, a device, a pipe), which NeedsUpdate answers true for so that
+// UpdateFile fails it; true otherwise, also when it cannot be opened.
+bool IsPlainFile(const std::string& path);
 
 // Converts the file `path` (for which NeedsUpdate answered true). The
 // converted text goes to a fresh temporary file beside it, flushed to disk;
@@ -21,10 +30,11 @@ bool NeedsUpdate(const std::string& path);
 // original's name; the backup is deleted unless `keepBackup` (a failed
 // deletion is ignored). Returns false, changing nothing, when the original
 // cannot be moved to its backup name (the name is taken, the file is in use,
-// access is denied), when the temporary's or the backup's name would be
-// longer than the system accepts, or when the temporary's name is taken (a
-// folder, a leftover that the walk could not remove). A rename or deletion
-// that another program's momentary hold refuses is retried first
+// access is denied), when it is no plain file (nothing is read through a
+// link or from a device), when the temporary's or the backup's name would
+// be longer than the system accepts, or when the temporary's name is taken
+// (a folder, a leftover that the walk could not remove). A rename or
+// deletion that another program's momentary hold refuses is retried first
 // (platform/retry.h). Throws platform::IoError on any other failure, after
 // putting the original content back under its own name; the error names
 // `path`, and the temporary too when the failure was on that. When the

@@ -35,6 +35,11 @@ bool ScanMapped(const platform::FileMapping& mapping, std::size_t viewSize, bool
 bool FileHoldsDetectionPattern(const std::string& path, FileReading reading, std::size_t viewSize) {
   platform::InputFile in;
   ThrowIfFailed(in.Open(path), IoOperation::Open, path);
+  return FileHoldsDetectionPattern(in, path, reading, viewSize);
+}
+
+bool FileHoldsDetectionPattern(platform::InputFile& in, const std::string& path, FileReading reading,
+                               std::size_t viewSize) {
   platform::FileMapping mapping;
   bool found = false;
   if (reading == FileReading::Mapped && mapping.Open(in) && ScanMapped(mapping, viewSize, found)) return found;

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/file_stream.h"
+
 namespace engine {
 
 enum class FileReading { Mapped, Read };
@@ -27,6 +29,10 @@ inline constexpr FileReading kDetectionReading = FileReading::Read;
 // (empty, a pipe or device, a system that refuses); `Read` always reads.
 // Throws platform::IoError when the file cannot be opened or read.
 bool FileHoldsDetectionPattern(const std::string& path, FileReading reading = FileReading::Mapped,
+                               std::size_t viewSize = kDetectionViewSize);
+
+// The same for `in`, just opened from `path` (which the I/O error names).
+bool FileHoldsDetectionPattern(platform::InputFile& in, const std::string& path, FileReading reading,
                                std::size_t viewSize = kDetectionViewSize);
 
 }  // namespace engine

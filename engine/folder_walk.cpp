@@ -4,6 +4,7 @@
 #include "engine/file_conversion.h"
 #include "platform/files.h"
 #include "platform/path.h"
+#include "platform/pinned_folder.h"
 
 namespace engine {
 namespace {
@@ -30,9 +31,14 @@ std::vector<FolderEntry> ListRecovered(const std::string& folder) {
 
 // The walk that UpdateFolder and CheckFolder share: `treat(path, depth,
 // spelled)` for each file whose name the walk treats, then each subfolder at
-// depth + 2. `recover`: put right the temporaries found on the way.
+// depth + 2. `recover`: put right the temporaries found on the way. Each
+// folder is pinned until it and everything below it is done, so that no
+// step of the walk in it can be led into another folder; a folder that
+// cannot be pinned (a link, a junction, gone) yields nothing.
 template <typename Treat>
 void Walk(const std::string& folder, int depth, bool recover, Treat& treat) {
+  platform::PinnedFolder pinned;
+  if (!pinned.Pin(folder).ok()) return;
   const std::vector<FolderEntry> entries =
       recover ? ListRecovered(folder) : platform::ListFolder(folder, kPassedOver);
 
@@ -73,7 +79,8 @@ void UpdateFolder(const std::string& folder, int depth, UpdateRun& run) {
 
 void CheckFolder(const std::string& folder, int depth, ProgressSink& log) {
   auto treat = [&log](const std::string& path, int fileDepth, bool spelled) {
-    if (!spelled) {
+    // What an update would fail is logged as failed, not as due.
+    if (!spelled || !IsPlainFile(path)) {
       log.FileLogged({fileDepth, path, Outcome::Failed, 0});
     } else if (NeedsUpdate(path)) {
       log.FileLogged({fileDepth, path, Outcome::Due, 0});

@@ -25,14 +25,20 @@ struct UpdateRun {
 //     neither hidden nor system and whose name the walk treats
 //     (IsTreatedName), in listing order: NeedsUpdate, and where true
 //     UpdateFile (run.routines' when given), logging a success (numbered
-//     by run.convertedCount) or a failure; a file whose name the ANSI code page cannot spell is logged
-//     as a failure under the listing's name, and not opened;
+//     by run.convertedCount) or a failure; a file whose name the ANSI code
+//     page cannot spell, or that the ANSI calls would not reach by its
+//     listed name (FolderEntry::spelled), is logged as a failure under the
+//     listing's name, and not opened;
 //   - then each subfolder that is neither hidden nor system nor a reparse
 //     point (links and junctions are never followed) and whose name is
 //     spelled, at depth + 2.
-// Before that, a temporary left by an interrupted conversion of a file in
-// `folder` (IsTemporaryName) is put right. A folder that cannot be listed
-// yields nothing.
+// A file that is a link or no disk file at all is logged as failed, and
+// nothing is read through it (see NeedsUpdate). Each folder is pinned
+// (platform::PinnedFolder) while it and the folders below it are walked,
+// `folder` itself included; one that cannot be pinned (a link, a junction)
+// is not walked. Before its files, a temporary left by an interrupted
+// conversion of a file in the folder (IsTemporaryName) is put right. A
+// folder that cannot be pinned or listed yields nothing.
 // Throws platform::IoError from the conversion; the walk then ends at once.
 void UpdateFolder(const std::string& folder, int depth, UpdateRun& run);
 

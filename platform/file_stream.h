@@ -12,7 +12,11 @@ namespace platform {
 
 class InputFile {
  public:
-  // Opens `path` for reading, sharing reads with other programs.
+  // Opens `path` for reading, sharing reads with other programs. A link (on
+  // Windows any reparse point) is not followed, and anything but a plain
+  // disk file (a device such as the one that "nul.js" names to the Windows
+  // ANSI calls, a pipe) is refused: the failure is one for which
+  // IsNotPlainFile answers true, and nothing has been read.
   OsStatus Open(const std::string& path);
   // Reads up to `size` bytes into `buffer`; `got` is 0 at the end of the file.
   OsStatus Read(void* buffer, std::size_t size, std::size_t& got);
@@ -32,7 +36,8 @@ class OutputFile {
   // while (platform/retry.h).
   OsStatus CreateNew(const std::string& path);
   // Creates `path` or empties the existing file of that name. Fails on a
-  // read-only file.
+  // read-only file; the POSIX backend also on a link, which it does not
+  // follow.
   OsStatus CreateOrTruncate(const std::string& path);
   // Writes all `size` bytes of `data`.
   OsStatus Write(const void* data, std::size_t size);

@@ -32,15 +32,20 @@ OsStatus SetAttributes(const std::string& path, FileAttributes attributes);
 struct FolderEntry {
   std::string name;
   FileAttributes attributes;
-  // False when the system's ANSI code page cannot spell the entry's name (a
-  // Hangul name on a code page 932 system): `name` then holds the listing's
-  // stand-in, "?" for each character it lacks, and no call reaches the entry
-  // by it. The POSIX backend's names are bytes, always spelled.
+  // False when no call reaches the entry by `name` joined to its folder:
+  //   - the system's ANSI code page cannot spell the name (a Hangul name, a
+  //     yen sign or an "é" on a code page 932 system): `name` then holds
+  //     "?" for each character it lacks, never a look-alike;
+  //   - the name would split when joined (IsSingleName: a "\", "/" or ":"
+  //     starts a character of it; POSIX names are bytes and may hold them);
+  //   - the Windows ANSI calls take it for a device (IsDeviceName: "con.js").
   bool spelled = true;
 };
 
 // Lists folder + "\*.*" in the system's order, leaving out "." and "..", and
-// every entry that bears any of the attributes in `excluded`. Returns an
+// every entry that bears any of the attributes in `excluded`. The Win32
+// backend reads the wide names and makes each one's ANSI form without best
+// fit (FolderEntry::spelled). Returns an
 // empty list when the folder cannot be listed. The POSIX backend takes the
 // file type from the listing itself, so its entries bear kAttrReadOnly only
 // when `excluded` names it (GetAttributes always tells).

@@ -32,4 +32,9 @@ bool IsAlreadyExists(OsErrorCode code);
 // than the system accepts.
 bool IsNameTooLong(OsErrorCode code);
 
+// Returns true when `code` says that an open refused the name because it is
+// no plain disk file: a link (on Windows any reparse point) or a device, a
+// pipe or a socket. Nothing was read through it.
+bool IsNotPlainFile(OsErrorCode code);
+
 }  // namespace platform

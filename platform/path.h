@@ -18,4 +18,21 @@ std::string JoinPath(const std::string& folder, const std::string& name);
 // "C:\", "C:default.htm" gives "C:", a path with neither gives "".
 std::string InstallFolderOf(const std::string& path, const CodePage& codePage);
 
+// Returns true when `name`, joined to a folder, names one entry of that
+// folder: it is not empty, not "." or "..", and no "\", "/" or ":" starts a
+// character of it (under `codePage`). A listed name that fails this would
+// lead a joined path elsewhere, and is no name the program may use.
+bool IsSingleName(const std::string& name, const CodePage& codePage);
+
+// Returns true when the Windows ANSI calls take `name` for a device rather
+// than a file: its part before the first "." or ":", trailing spaces
+// dropped, is CON, PRN, AUX, NUL, COM1 to COM9 or LPT1 to LPT9 in any letter
+// case ("con.js", "Aux .htm", "com1.x.js").
+bool IsDeviceName(const std::string& name);
+
+// Returns the folder that the listing of folder + "\*.*" reads: `folder`
+// itself, or folder + "\" when it is empty or ends in ":" (the join then
+// makes the root of the current or of that drive).
+std::string ListedFolderOf(const std::string& folder);
+
 }  // namespace platform

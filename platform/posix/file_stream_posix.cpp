@@ -17,7 +17,8 @@ OsStatus LastError() { return OsStatus::Error(static_cast<OsErrorCode>(errno)); 
 int Fd(const FileHandle& file) { return static_cast<int>(file.get()); }
 
 OsStatus OpenInto(FileHandle& file, const std::string& path, int flags) {
-  const int fd = open(posix::NativePath(path).c_str(), flags | O_CLOEXEC, 0666);
+  const posix::NativeEntry native = posix::Resolve(path);
+  const int fd = openat(native.folder, native.c_str(), flags | O_CLOEXEC, 0666);
   if (fd < 0) return LastError();
   file.Reset(fd);
   return OsStatus();
@@ -29,14 +30,23 @@ void FileTraits::Close(std::intptr_t file) { close(static_cast<int>(file)); }
 
 OsStatus InputFile::Open(const std::string& path) {
   return Observed(FileEvent::OnName(FileOperation::Open, path), [&](FileEvent& event) {
-    const OsStatus status = OpenInto(file_, path, O_RDONLY);
+    // A link is not followed (ELOOP). O_NONBLOCK keeps the open of a pipe
+    // from waiting for a writer, O_NOCTTY a terminal from becoming ours;
+    // anything but a regular file is refused then, reading nothing.
+    const OsStatus status = OpenInto(file_, path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (!status.ok()) return status;
     struct stat st;
-    // Windows refuses to open a folder as a file; so does this backend.
-    if (fstat(Fd(file_), &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (fstat(Fd(file_), &st) != 0) {
+      const OsStatus failed = LastError();
       file_.Reset();
-      return OsStatus::Error(EISDIR);
+      return failed;
     }
+    if (!S_ISREG(st.st_mode)) {
+      file_.Reset();
+      // Windows refuses to open a folder as a file; so does this backend.
+      return OsStatus::Error(S_ISDIR(st.st_mode) ? EISDIR : ENXIO);
+    }
+    fcntl(Fd(file_), F_SETFL, fcntl(Fd(file_), F_GETFL) & ~O_NONBLOCK);
     event.handle = file_.get();
     return status;
   });
@@ -67,11 +77,12 @@ OsStatus OutputFile::CreateNew(const std::string& path) {
 OsStatus OutputFile::CreateOrTruncate(const std::string& path) {
   return Observed(FileEvent::OnName(FileOperation::CreateOrTruncate, path), [&](FileEvent& event) {
     struct stat st;
-    const std::string native = posix::NativePath(path);
-    if (stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) {
+    const posix::NativeEntry native = posix::Resolve(path);
+    if (fstatat(native.folder, native.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        (st.st_mode & S_IWUSR) == 0) {
       return OsStatus::Error(EACCES);
     }
-    const OsStatus status = OpenInto(file_, path, O_WRONLY | O_CREAT | O_TRUNC);
+    const OsStatus status = OpenInto(file_, path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW);
     event.handle = file_.get();
     return status;
   });

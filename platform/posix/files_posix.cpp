@@ -1,4 +1,6 @@
 // File services on POSIX, with the Windows semantics that files.h states.
+// Every call on a name goes through posix::Resolve, so that a name in a
+// pinned folder is reached relative to the folder's descriptor.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 
 #include "platform/file_seam.h"
 #include "platform/files.h"
+#include "platform/path.h"
 #include "platform/posix/native_path.h"
 #include "platform/retry.h"
 #include "platform/unique_handle.h"
@@ -55,33 +58,47 @@ bool IsMomentaryHold(OsErrorCode code, const std::string&, const std::string&) {
 }
 
 FileAttributes GetAttributes(const std::string& path) {
-  const std::string native = posix::NativePath(path);
+  const posix::NativeEntry native = posix::Resolve(path);
   struct stat st;
-  if (lstat(native.c_str(), &st) != 0) return kNoSuchFile;
+  if (fstatat(native.folder, native.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return kNoSuchFile;
   struct stat target;
-  const bool toDirectory = S_ISLNK(st.st_mode) && stat(native.c_str(), &target) == 0 &&
+  const bool toDirectory = S_ISLNK(st.st_mode) && fstatat(native.folder, native.c_str(), &target, 0) == 0 &&
                            S_ISDIR(target.st_mode);
-  return FromStat(BaseName(native), st, toDirectory);
+  return FromStat(BaseName(native.name), st, toDirectory);
 }
 
 OsStatus SetAttributes(const std::string& path, FileAttributes attributes) {
-  const std::string native = posix::NativePath(path);
+  const posix::NativeEntry native = posix::Resolve(path);
   struct stat st;
-  if (stat(native.c_str(), &st) != 0) return LastError();
+  if (fstatat(native.folder, native.c_str(), &st, 0) != 0) return LastError();
   mode_t mode = st.st_mode & 07777;
   mode = (attributes & kAttrReadOnly) ? (mode & ~mode_t(0222)) : (mode | S_IWUSR);
-  if (chmod(native.c_str(), mode) != 0) return LastError();
+  if (fchmodat(native.folder, native.c_str(), mode, 0) != 0) return LastError();
   return OsStatus();
 }
 
 std::vector<FolderEntry> ListFolder(const std::string& folder, FileAttributes excluded) {
   std::vector<FolderEntry> entries;
-  DirStream dir(opendir(posix::NativePath(folder).c_str()));
-  if (dir.get() == nullptr) return entries;
+  // A pinned folder is listed through its descriptor (a fresh open of ".",
+  // so that each listing starts at the beginning).
+  const int pinned = posix::PinnedDescriptorOf(folder);
+  const posix::NativeEntry native = posix::Resolve(folder);
+  const int opened = pinned >= 0 ? openat(pinned, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                                 : openat(native.folder, native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (opened < 0) return entries;
+  DirStream dir(fdopendir(opened));
+  if (dir.get() == nullptr) {
+    close(opened);
+    return entries;
+  }
   const int fd = dirfd(dir.get());
+  const CodePage codePage = CodePage::Ansi();
   while (const dirent* entry = readdir(dir.get())) {
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
+    // A name that holds a "\" or ":" would split when joined (a file
+    // "\..\x.js" leads to x.js two folders up); the walk cannot use it.
+    const bool spelled = IsSingleName(name, codePage);
     FileAttributes attributes = 0;
     if ((entry->d_type == DT_REG || entry->d_type == DT_DIR) && (excluded & kAttrReadOnly) == 0) {
       // The listing's own file type spares a stat per entry (the walk's
@@ -98,7 +115,7 @@ std::vector<FolderEntry> ListFolder(const std::string& folder, FileAttributes ex
       }
       attributes = FromStat(name, st, toDirectory);
     }
-    if ((attributes & excluded) == 0) entries.push_back({name, attributes});
+    if ((attributes & excluded) == 0) entries.push_back({name, attributes, spelled});
   }
   return entries;
 }
@@ -106,18 +123,18 @@ std::vector<FolderEntry> ListFolder(const std::string& folder, FileAttributes ex
 OsStatus MoveNoReplace(const std::string& from, const std::string& to) {
   return RetryWhileHeld(from, to, [&] {
     return Observed(FileEvent::OnName(FileOperation::Rename, from, to), [&](FileEvent&) {
-      const std::string source = posix::NativePath(from);
-      const std::string target = posix::NativePath(to);
-      if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+      const posix::NativeEntry source = posix::Resolve(from);
+      const posix::NativeEntry target = posix::Resolve(to);
+      if (renameat2(source.folder, source.c_str(), target.folder, target.c_str(), RENAME_NOREPLACE) == 0) {
         return OsStatus();
       }
       if (errno != EINVAL && errno != ENOSYS) return LastError();
       // A file system without RENAME_NOREPLACE: a hard link refuses an
       // existing name in the same way.
-      if (link(source.c_str(), target.c_str()) != 0) return LastError();
-      if (unlink(source.c_str()) != 0) {
+      if (linkat(source.folder, source.c_str(), target.folder, target.c_str(), 0) != 0) return LastError();
+      if (unlinkat(source.folder, source.c_str(), 0) != 0) {
         const OsStatus failed = LastError();
-        unlink(target.c_str());
+        unlinkat(target.folder, target.c_str(), 0);
         return failed;
       }
       return OsStatus();
@@ -128,12 +145,12 @@ OsStatus MoveNoReplace(const std::string& from, const std::string& to) {
 OsStatus RemoveFile(const std::string& path) {
   return RetryWhileHeld(path, {}, [&] {
     return Observed(FileEvent::OnName(FileOperation::Remove, path), [&](FileEvent&) {
-      const std::string native = posix::NativePath(path);
+      const posix::NativeEntry native = posix::Resolve(path);
       struct stat st;
-      if (lstat(native.c_str(), &st) != 0) return LastError();
+      if (fstatat(native.folder, native.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return LastError();
       if (S_ISDIR(st.st_mode)) return OsStatus::Error(EISDIR);
       if (!S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return OsStatus::Error(EACCES);
-      if (unlink(native.c_str()) != 0) return LastError();
+      if (unlinkat(native.folder, native.c_str(), 0) != 0) return LastError();
       return OsStatus();
     });
   });
@@ -141,14 +158,16 @@ OsStatus RemoveFile(const std::string& path) {
 
 OsStatus CreateFolder(const std::string& path) {
   return Observed(FileEvent::OnName(FileOperation::CreateFolder, path), [&](FileEvent&) {
-    if (mkdir(posix::NativePath(path).c_str(), 0777) != 0) return LastError();
+    const posix::NativeEntry native = posix::Resolve(path);
+    if (mkdirat(native.folder, native.c_str(), 0777) != 0) return LastError();
     return OsStatus();
   });
 }
 
 OsStatus RemoveFolder(const std::string& path) {
   return Observed(FileEvent::OnName(FileOperation::RemoveFolder, path), [&](FileEvent&) {
-    if (rmdir(posix::NativePath(path).c_str()) != 0) return LastError();
+    const posix::NativeEntry native = posix::Resolve(path);
+    if (unlinkat(native.folder, native.c_str(), AT_REMOVEDIR) != 0) return LastError();
     return OsStatus();
   });
 }

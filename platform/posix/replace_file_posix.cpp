@@ -14,17 +14,19 @@ namespace platform {
 OsStatus MoveReplacing(const std::string& replacement, const std::string& target) {
   return RetryWhileHeld(replacement, target, [&] {
     return Observed(FileEvent::OnName(FileOperation::Rename, replacement, target, true), [&](FileEvent&) {
-      const std::string source = posix::NativePath(replacement);
-      const std::string native = posix::NativePath(target);
+      const posix::NativeEntry source = posix::Resolve(replacement);
+      const posix::NativeEntry native = posix::Resolve(target);
       struct stat st;
-      if (lstat(native.c_str(), &st) == 0) {
+      if (fstatat(native.folder, native.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISDIR(st.st_mode)) return OsStatus::Error(EISDIR);
         if (!S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return OsStatus::Error(EACCES);
-        if (S_ISREG(st.st_mode) && chmod(source.c_str(), st.st_mode & 07777) != 0) {
+        if (S_ISREG(st.st_mode) && fchmodat(source.folder, source.c_str(), st.st_mode & 07777, 0) != 0) {
           return OsStatus::Error(static_cast<OsErrorCode>(errno));
         }
       }
-      if (std::rename(source.c_str(), native.c_str()) != 0) return OsStatus::Error(static_cast<OsErrorCode>(errno));
+      if (renameat(source.folder, source.c_str(), native.folder, native.c_str()) != 0) {
+        return OsStatus::Error(static_cast<OsErrorCode>(errno));
+      }
       return OsStatus();
     });
   });

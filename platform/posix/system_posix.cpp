@@ -71,6 +71,10 @@ bool IsAlreadyExists(OsErrorCode code) { return code == EEXIST; }
 
 bool IsNameTooLong(OsErrorCode code) { return code == ENAMETOOLONG; }
 
+// ELOOP: an open with O_NOFOLLOW met a link; ENXIO: the backend's own code
+// for an entry that is neither a file nor a folder (file_stream_posix.cpp).
+bool IsNotPlainFile(OsErrorCode code) { return code == ELOOP || code == ENXIO; }
+
 SavedLastError::SavedLastError() : saved_(static_cast<unsigned long>(errno)) {}
 
 SavedLastError::~SavedLastError() { errno = static_cast<int>(saved_); }

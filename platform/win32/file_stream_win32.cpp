@@ -13,9 +13,9 @@ OsStatus LastError() { return OsStatus::Error(GetLastError()); }
 HANDLE Handle(const FileHandle& file) { return reinterpret_cast<HANDLE>(file.get()); }
 
 OsStatus OpenInto(FileHandle& file, const std::string& path, DWORD access, DWORD share,
-                  DWORD disposition) {
+                  DWORD disposition, DWORD flags = 0) {
   const HANDLE handle = CreateFileA(path.c_str(), access, share, nullptr, disposition,
-                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN | flags, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return LastError();
   file.Reset(reinterpret_cast<std::intptr_t>(handle));
   return OsStatus();
@@ -29,7 +29,27 @@ constexpr std::size_t kMaxRequest = std::size_t(1) << 30;
 void FileTraits::Close(std::intptr_t file) { CloseHandle(reinterpret_cast<HANDLE>(file)); }
 
 OsStatus InputFile::Open(const std::string& path) {
-  return OpenInto(file_, path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+  // A reparse point is opened itself, not what it leads to, and refused; a
+  // name that the ANSI calls take for a device ("con.js", "nul.htm") opens
+  // the device, which is refused too.
+  const OsStatus opened =
+      OpenInto(file_, path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
+  if (!opened.ok()) return opened;
+  if (GetFileType(Handle(file_)) != FILE_TYPE_DISK) {
+    file_.Reset();
+    return OsStatus::Error(ERROR_BAD_FILE_TYPE);
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(Handle(file_), &info)) {
+    const OsStatus failed = LastError();
+    file_.Reset();
+    return failed;
+  }
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    file_.Reset();
+    return OsStatus::Error(kErrorStoppedOnLink);
+  }
+  return opened;
 }
 
 OsStatus InputFile::Read(void* buffer, std::size_t size, std::size_t& got) {

@@ -1,8 +1,12 @@
-// File services on the Win32 API (ANSI entry points).
-#include <cstring>
+// File services on the Win32 API: ANSI entry points, but for the listing,
+// which reads the wide names and makes their ANSI forms itself.
+#include <cwchar>
 
+#include "platform/code_page.h"
 #include "platform/files.h"
+#include "platform/path.h"
 #include "platform/retry.h"
+#include "platform/text.h"
 #include "platform/unique_handle.h"
 #include "platform/win32/windows_api.h"
 
@@ -18,14 +22,32 @@ struct FindTraits {
 };
 using UniqueFindHandle = UniqueHandle<HANDLE, FindTraits>;
 
-// The ANSI listing puts "?" for each character of a name that the code page
-// lacks; no Windows file name holds a "?", nor does any double-byte
-// character of an ANSI code page (0x3F is never a trail byte). Opening such a
-// stand-in gives ERROR_INVALID_NAME (123).
-bool IsSpelled(const char* name) { return std::strchr(name, '?') == nullptr; }
+bool IsDotName(const wchar_t* name) {
+  return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
+}
 
-bool IsDotName(const char* name) {
-  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+// Returns the ANSI form of the listed name `wide`, and in `spelled` whether
+// the ANSI calls reach the entry by it. FindFirstFileA would put a "best
+// fit" look-alike for a character that the code page lacks (on code page
+// 932, Windows and Wine alike, the yen sign U+00A5 becomes 0x5C, the
+// backslash, and "é" becomes "e"), which leads a joined path to another
+// file or outside the folder. Without best fit such a character becomes
+// "?", and the name is unspelled; so is one that does not convert back to
+// the same wide name, one that the join would split (IsSingleName), and one
+// that the ANSI calls take for a device (IsDeviceName).
+std::string AnsiNameOf(const wchar_t* wide, bool& spelled) {
+  const int length = static_cast<int>(std::wcslen(wide));
+  // A UTF-8 ANSI code page takes no used-default flag (ERROR_INVALID_PARAMETER);
+  // the round trip below then decides alone.
+  BOOL usedDefault = FALSE;
+  BOOL* flag = GetACP() == CP_UTF8 ? nullptr : &usedDefault;
+  const DWORD flags = GetACP() == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  const int size = WideCharToMultiByte(CP_ACP, flags, wide, length, nullptr, 0, nullptr, flag);
+  std::string ansi(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+  if (size > 0) WideCharToMultiByte(CP_ACP, flags, wide, length, ansi.data(), size, nullptr, flag);
+  spelled = size > 0 && !usedDefault && AnsiToWide(ansi) == std::wstring(wide, static_cast<std::size_t>(length)) &&
+            IsSingleName(ansi, CodePage::Ansi()) && !IsDeviceName(ansi);
+  return ansi;
 }
 
 // A name that no wait makes usable: a read-only file or a folder.
@@ -74,13 +96,18 @@ OsStatus SetAttributes(const std::string& path, FileAttributes attributes) {
 
 std::vector<FolderEntry> ListFolder(const std::string& folder, FileAttributes excluded) {
   std::vector<FolderEntry> entries;
-  WIN32_FIND_DATAA data;
-  UniqueFindHandle find(FindFirstFileA((folder + "\\*.*").c_str(), &data));
+  WIN32_FIND_DATAW data;
+  // The folder's own name is spelled (the walk joined it from spelled
+  // names), so its wide form is exact; the wide calls take paths as long as
+  // the ANSI calls do (MAX_PATH characters).
+  UniqueFindHandle find(FindFirstFileW(AnsiToWide(folder + "\\*.*").c_str(), &data));
   if (!find.valid()) return entries;
   do {
     if (IsDotName(data.cFileName) || (data.dwFileAttributes & excluded) != 0) continue;
-    entries.push_back({data.cFileName, data.dwFileAttributes, IsSpelled(data.cFileName)});
-  } while (FindNextFileA(find.get(), &data));
+    bool spelled = false;
+    std::string name = AnsiNameOf(data.cFileName, spelled);
+    entries.push_back({std::move(name), data.dwFileAttributes, spelled});
+  } while (FindNextFileW(find.get(), &data));
   return entries;
 }
 

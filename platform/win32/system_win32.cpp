@@ -60,6 +60,8 @@ bool IsAlreadyExists(OsErrorCode code) {
 // ERROR_FILENAME_EXCED_RANGE (206), on Windows and under Wine alike.
 bool IsNameTooLong(OsErrorCode code) { return code == ERROR_FILENAME_EXCED_RANGE; }
 
+bool IsNotPlainFile(OsErrorCode code) { return code == kErrorStoppedOnLink || code == ERROR_BAD_FILE_TYPE; }
+
 SavedLastError::SavedLastError() : saved_(GetLastError()) {}
 
 SavedLastError::~SavedLastError() { SetLastError(static_cast<DWORD>(saved_)); }

@@ -28,4 +28,8 @@ Function SystemFunction(const wchar_t* module, const char* name) {
   return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
 }
 
+// ERROR_STOPPED_ON_SYMLINK, which the headers lack: the code that the file
+// services give for a name refused because it is a reparse point.
+inline constexpr DWORD kErrorStoppedOnLink = 681;
+
 }  // namespace platform

@@ -135,6 +135,12 @@ Snapshot TakeSnapshot(const std::string& root) {
   return snapshot;
 }
 
+std::map<std::string, engine::Outcome> Outcomes(const VectorSink& sink, const std::string& folder) {
+  std::map<std::string, engine::Outcome> outcomes;
+  for (const engine::LoggedFile& file : sink.files) outcomes[file.path.substr(folder.size() + 1)] = file.outcome;
+  return outcomes;
+}
+
 TestRun::TestRun(bool keepBackup) : run{keepBackup, platform::CodePage::ShiftJis(), count, sink} {}
 
 HoldBudget::HoldBudget(unsigned milliseconds)

@@ -71,6 +71,10 @@ class HoldBudget : public platform::Heartbeat {
   platform::Heartbeat* previousHeartbeat_;
 };
 
+// The outcome of each file that `sink` was told of, by its path relative
+// to `folder`.
+std::map<std::string, engine::Outcome> Outcomes(const VectorSink& sink, const std::string& folder);
+
 // A run's parameters with its own count and sink.
 struct TestRun {
   explicit TestRun(bool keepBackup);

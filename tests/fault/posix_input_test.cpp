@@ -1,5 +1,7 @@
-// Bad input that only POSIX can make: symbolic-link loops, a folder that
-// its user may not list, a folder deeper than the system's path limit.
+// Bad input that only POSIX can make: symbolic links to files and folders
+// (loops among them), pipes, names that hold a backslash, a folder swapped
+// for a link midway, a folder that its user may not list, a folder deeper
+// than the system's path limit.
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -12,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/folder_walk.h"
+#include "platform/file_seam.h"
+#include "platform/file_stream.h"
 #include "platform/files.h"
 #include "platform/io_error.h"
 #include "tests/fault/fault_support.h"
@@ -53,13 +57,169 @@ TEST_F(PosixInputTest, FolderLinksInALoopAreNotFollowed) {
   EXPECT_EQ(ReadBytes(dir / "sub\\below.htm"), below);
 }
 
-TEST_F(PosixInputTest, FileLinkInALoopRaisesTheIoErrorAndLosesNothing) {
-  WriteBytes(dir / "plain.js", "var a = 1;\n");
+// Course files that are links (to a course-like file elsewhere, in a loop,
+// to nothing) or no files at all (a pipe, a device): each is a failed file,
+// nothing is read through it or written where it leads, and the run goes on.
+TEST_F(PosixInputTest, LinkedAndSpecialCourseFilesFailAndTheRunGoesOn) {
+  TempFolder outside;
+  const std::string elsewhere = CourseText(2000, 2, 3);
+  WriteBytes(outside / "target.js", elsewhere);
+  const std::string plain = WriteHit("plain.js");
+  ASSERT_EQ(symlink(Native(outside / "target.js").c_str(), Native(dir / "linked.js").c_str()), 0);
   ASSERT_EQ(symlink("loop.js", Native(dir / "loop.js").c_str()), 0);
+  ASSERT_EQ(symlink(Native(outside / "none.js").c_str(), Native(dir / "dangling.htm").c_str()), 0);
+  ASSERT_EQ(mkfifo(Native(dir / "pipe.js").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/zero", Native(dir / "device.js").c_str()), 0);
+
+  using engine::Outcome;
+  std::map<std::string, Outcome> expected = {
+      {"plain.js", Outcome::Due},        {"linked.js", Outcome::Failed}, {"loop.js", Outcome::Failed},
+      {"dangling.htm", Outcome::Failed}, {"pipe.js", Outcome::Failed},  {"device.js", Outcome::Failed}};
+  // A check tells what the update would do: fail them, not convert them.
+  VectorSink checked;
+  engine::CheckFolder(dir.path(), 0, checked);
+  EXPECT_EQ(Outcomes(checked, dir.path()), expected);
+
   TestRun run(false);
-  EXPECT_THROW(engine::UpdateFolder(dir.path(), 0, run.run), platform::IoError);
-  EXPECT_EQ(ReadBytes(dir / "plain.js"), "var a = 1;\n");
+  engine::UpdateFolder(dir.path(), 0, run.run);
+  expected["plain.js"] = Outcome::Converted;
+  EXPECT_EQ(Outcomes(run.sink, dir.path()), expected);
+  EXPECT_EQ(run.count, 1);
+  EXPECT_EQ(ReadBytes(dir / "plain.js"), plain);
+  EXPECT_EQ(TakeSnapshot(outside.path()), (Snapshot{{"target.js", elsewhere}}));
+  char target[256] = {};
+  ASSERT_GT(readlink(Native(dir / "linked.js").c_str(), target, sizeof target - 1), 0);
+  EXPECT_EQ(std::string(target), Native(outside / "target.js"));
+  EXPECT_EQ(platform::ListFolder(dir.path(), 0).size(), expected.size()) << "no temporary, no backup";
+
+  // Opened by the file services alone, each is refused as no plain file.
+  for (const char* name : {"linked.js", "loop.js", "dangling.htm", "pipe.js", "device.js"}) {
+    platform::InputFile in;
+    const platform::OsStatus opened = in.Open(dir / name);
+    EXPECT_TRUE(platform::IsNotPlainFile(opened.code())) << name << ": " << opened.code();
+  }
+  platform::InputFile in;
+  EXPECT_FALSE(platform::IsNotPlainFile(in.Open(dir / "missing.js").code()));
+}
+
+TEST_F(PosixInputTest, InstallFolderThatIsALinkIsNotWalked) {
+  TempFolder outside;
+  const std::string text = CourseText(2000, 2, 4);
+  WriteBytes(outside / "a.js", text);
+  ASSERT_EQ(symlink(Native(outside.path()).c_str(), Native(dir / "course").c_str()), 0);
+  TestRun run(false);
+  engine::UpdateFolder(dir / "course", 0, run.run);
   EXPECT_TRUE(run.sink.files.empty());
+  EXPECT_EQ(ReadBytes(outside / "a.js"), text);
+}
+
+// Names whose bytes hold a "\" or ":": joined to their folder's path they
+// would name other files ("\..\..\x.js" in course\lesson is x.js beside
+// the course). A file is a failed file, a folder is passed over, and
+// nothing outside the course changes.
+TEST_F(PosixInputTest, NamesHoldingASeparatorLeadNowhere) {
+  const std::string course = dir / "course";
+  const std::string lesson = course + "\\lesson";
+  ASSERT_TRUE(platform::CreateFolder(course).ok());
+  ASSERT_TRUE(platform::CreateFolder(lesson).ok());
+  const std::string text = CourseText(2000, 2, 9);
+  WriteBytes(dir / "x.js", text);  // beside the course
+  ASSERT_TRUE(platform::CreateFolder(dir / "out").ok());
+  WriteBytes(dir / "out\\y.js", text);
+  const std::string own = WriteHit("course\\lesson\\own.js");
+  // Made with the system's calls, as the names' bytes are.
+  const std::string native = Native(lesson) + "/";
+  for (const char* name : {"\\..\\..\\x.js", "a:b.js"}) {
+    const int fd = open((native + name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0) << name;
+    ASSERT_EQ(write(fd, text.data(), text.size()), ssize_t(text.size()));
+    close(fd);
+  }
+  ASSERT_EQ(mkdir((native + "\\..\\..\\out").c_str(), 0755), 0);
+
+  TestRun run(false);
+  engine::UpdateFolder(course, 0, run.run);
+  using engine::Outcome;
+  const std::map<std::string, Outcome> expected = {{"lesson\\own.js", Outcome::Converted},
+                                                   {"lesson\\\\..\\..\\x.js", Outcome::Failed},
+                                                   {"lesson\\a:b.js", Outcome::Failed}};
+  EXPECT_EQ(Outcomes(run.sink, course), expected);
+  EXPECT_TRUE(SameBytes(ReadBytes(dir / "x.js"), text));
+  EXPECT_TRUE(SameBytes(ReadBytes(dir / "out\\y.js"), text));
+  EXPECT_TRUE(SameBytes(ReadBytes(lesson + "\\own.js"), own));
+}
+
+// A seam that, before the n-th file operation of a run, moves the folder
+// `folder` aside and puts a link to `elsewhere` under its name.
+class SwapFolderAt : public platform::FileSeam {
+ public:
+  SwapFolderAt(int nth, std::string folder, std::string elsewhere)
+      : nth_(nth), folder_(Native(folder)), elsewhere_(Native(elsewhere)), previous_(platform::SetFileSeam(this)) {}
+  SwapFolderAt(const SwapFolderAt&) = delete;
+  SwapFolderAt& operator=(const SwapFolderAt&) = delete;
+  ~SwapFolderAt() { platform::SetFileSeam(previous_); }
+  platform::OsStatus Before(const platform::FileEvent&) override {
+    if (++seen_ == nth_) {
+      swapped_ = rename(folder_.c_str(), (folder_ + ".moved").c_str()) == 0 &&
+                 symlink(elsewhere_.c_str(), folder_.c_str()) == 0;
+    }
+    return {};
+  }
+  void After(const platform::FileEvent&, platform::OsStatus) override {}
+  int seen() const { return seen_; }
+  bool swapped() const { return swapped_; }
+
+ private:
+  int nth_;
+  int seen_ = 0;
+  bool swapped_ = false;
+  std::string folder_, elsewhere_;
+  platform::FileSeam* previous_;
+};
+
+// The course's folder "lesson" is swapped for a link to a folder outside
+// the course, whose files need the update too, before each file operation
+// of the run in turn: the walk goes on in the folder it pinned, or passes
+// the link over, and never changes a file outside the course.
+TEST_F(PosixInputTest, FolderSwappedForALinkMidwayLeadsNowhere) {
+  const auto makeTree = [](const TempFolder& course, const TempFolder& outside) {
+    platform::CreateFolder(course / "lesson");
+    platform::CreateFolder(course / "lesson\\deep");
+    platform::CreateFolder(outside / "deep");
+    for (const char* name : {"top.js", "lesson\\a.js", "lesson\\b.htm", "lesson\\deep\\c.js"}) {
+      WriteBytes(course / name, CourseText(3000, 2, name[0]));
+    }
+    for (const char* name : {"a.js", "b.htm", "deep\\c.js", "deep\\d.js"}) {
+      WriteBytes(outside / name, CourseText(3000, 2, name[0] + 1));
+    }
+  };
+  int operations = 0;
+  {
+    TempFolder course, outside;
+    makeTree(course, outside);
+    SwapFolderAt counter(0, course / "lesson", outside.path());
+    TestRun run(false);
+    engine::UpdateFolder(course.path(), 0, run.run);
+    ASSERT_EQ(run.sink.files.size(), 4u);
+    operations = counter.seen();
+  }
+  ASSERT_GT(operations, 20);
+  for (int nth = 1; nth <= operations; ++nth) {
+    TempFolder course, outside;
+    makeTree(course, outside);
+    const Snapshot before = TakeSnapshot(outside.path());
+    TestRun run(false);
+    {
+      SwapFolderAt swap(nth, course / "lesson", outside.path());
+      EXPECT_NO_THROW(engine::UpdateFolder(course.path(), 0, run.run)) << nth;
+      ASSERT_TRUE(swap.swapped()) << nth;
+    }
+    EXPECT_TRUE(SameTree(TakeSnapshot(outside.path()), before)) << "swapped before operation " << nth;
+    for (const engine::LoggedFile& file : run.sink.files) {
+      EXPECT_EQ(file.outcome, engine::Outcome::Converted) << file.path << ", swapped before operation " << nth;
+    }
+    unlink(Native(course / "lesson").c_str());
+  }
 }
 
 TEST_F(PosixInputTest, FolderThatItsUserMayNotListYieldsNothing) {

@@ -1,6 +1,7 @@
 // Faults that Windows makes: files that another handle holds open, for good
-// or for a moment as scanners do, and paths longer than the ANSI functions
-// accept (MAX_PATH). Windows only.
+// or for a moment as scanners do, paths longer than the ANSI functions
+// accept (MAX_PATH), names that the ANSI code page lacks or takes for a
+// device, folders moved away midway. Windows only.
 #include <cstdio>
 #include <iterator>
 #include <optional>
@@ -27,6 +28,30 @@ namespace {
 using namespace nbrtest;
 
 const platform::CodePage kShiftJis = platform::CodePage::ShiftJis();
+const std::string kHit = "x = s.indexOf(\"\\\\\");\n";
+
+// Writes `bytes` into the new file `path` with the wide calls, which reach
+// names that the ANSI calls cannot.
+void WriteWideFile(const std::wstring& path, const std::string& bytes) {
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
+  DWORD written = 0;
+  WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+  ASSERT_EQ(written, bytes.size());
+}
+
+// Returns the bytes of `path` read with the wide calls, or "(missing)".
+std::string ReadWideFile(const std::wstring& path) {
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "(missing)";
+  std::string bytes(1 << 16, '\0');
+  DWORD got = 0;
+  ReadFile(file, bytes.data(), DWORD(bytes.size()), &got, nullptr);
+  CloseHandle(file);
+  return bytes.substr(0, got);
+}
 
 // A handle held on a file for the length of a test, with the given sharing.
 class HeldFile {
@@ -235,25 +260,10 @@ class LongPathTest : public TempFolderTest {
     made.push_back({path, true});
   }
   void MakeFile(const std::string& path, const std::string& bytes) {
-    const HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                    nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-    ASSERT_EQ(written, bytes.size());
+    WriteWideFile(Wide(path), bytes);
     made.push_back({path, false});
   }
-  static std::string ReadWide(const std::string& path) {
-    const HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return "(missing)";
-    std::string bytes(1 << 16, '\0');
-    DWORD got = 0;
-    ReadFile(file, bytes.data(), DWORD(bytes.size()), &got, nullptr);
-    CloseHandle(file);
-    return bytes.substr(0, got);
-  }
+  static std::string ReadWide(const std::string& path) { return ReadWideFile(Wide(path)); }
   void TearDown() override {
     for (auto it = made.rbegin(); it != made.rend(); ++it) {
       if (it->second) {
@@ -355,14 +365,9 @@ TEST_F(LongPathTest, PathLengthsAroundTheLimit) {
 // for each character it lacks, and opening that stand-in gives
 // ERROR_INVALID_NAME (123). The Unix side of the file is a UTF-8 name.
 TEST_F(TempFolderTest, NameTheCodePageCannotSpellIsLoggedAsFailedAndTheRunGoesOn) {
-  const std::string text = "x = s.indexOf(\"\\\\\");\n";
+  const std::string text = kHit;
   const std::wstring hangul = platform::AnsiToWide(dir.path()) + L"\\\uD55C\uAE00.js";
-  const HANDLE file = CreateFileW(hangul.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                  nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
-  DWORD written = 0;
-  WriteFile(file, text.data(), DWORD(text.size()), &written, nullptr);
-  CloseHandle(file);
+  WriteWideFile(hangul, text);
   WriteBytes(dir / "b.js", text);
 
   const std::string listed = dir / "??.js";
@@ -378,15 +383,119 @@ TEST_F(TempFolderTest, NameTheCodePageCannotSpellIsLoggedAsFailedAndTheRunGoesOn
   EXPECT_EQ(run.count, 1);
   EXPECT_EQ(ReadBytes(dir / "b.js"), ReferenceConvert(text, kShiftJis));
   // The file itself is as it was, and nothing was made beside it.
-  const HANDLE back = CreateFileW(hangul.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(back, INVALID_HANDLE_VALUE);
-  std::string bytes(256, '\0');
-  DWORD got = 0;
-  ReadFile(back, bytes.data(), DWORD(bytes.size()), &got, nullptr);
-  CloseHandle(back);
-  EXPECT_EQ(bytes.substr(0, got), text);
+  EXPECT_EQ(ReadWideFile(hangul), text);
   EXPECT_EQ(platform::ListFolder(dir.path(), 0).size(), 2u);
+}
+
+// Names with characters that code page 932 lacks, made with the wide calls.
+// The ANSI listing would spell them with "best fit" look-alikes: the yen
+// sign U+00A5 as 0x5C, the backslash, so that "\u00A5..\u00A5..\u00A5x.js" in
+// course\lesson would be joined into a path to x.js beside the course, and
+// "\u00E9" as "e", so that "caf\u00E9.js" would be taken for cafe.js beside
+// it. Each is a failed file or a folder passed over; nothing outside the
+// course changes, and cafe.js is treated once.
+TEST_F(TempFolderTest, NamesThatTheCodePageLacksLeadNowhere) {
+  if (GetACP() != 932) GTEST_SKIP() << "the ANSI code page is " << GetACP() << ", not 932";
+  const std::string course = dir / "course";
+  const std::string lesson = course + "\\lesson";
+  ASSERT_TRUE(platform::CreateFolder(course).ok());
+  ASSERT_TRUE(platform::CreateFolder(lesson).ok());
+  WriteBytes(dir / "x.js", kHit);
+  ASSERT_TRUE(platform::CreateFolder(dir / "out").ok());
+  WriteBytes(dir / "out\\y.js", kHit);
+  WriteBytes(lesson + "\\cafe.js", kHit);
+  const std::wstring wide = platform::AnsiToWide(lesson) + L"\\";
+  const std::wstring yenFile = wide + L"\u00A5..\u00A5..\u00A5x.js";
+  const std::wstring yenFolder = wide + L"\u00A5..\u00A5..\u00A5out";
+  const std::wstring accented = wide + L"caf\u00E9.js";
+  WriteWideFile(yenFile, kHit);
+  ASSERT_TRUE(CreateDirectoryW(yenFolder.c_str(), nullptr)) << GetLastError();
+  WriteWideFile(yenFolder + L"\\y.js", kHit);
+  WriteWideFile(accented, kHit);
+
+  TestRun run(false);
+  engine::UpdateFolder(course, 0, run.run);
+  using engine::Outcome;
+  const std::map<std::string, Outcome> expected = {{"lesson\\cafe.js", Outcome::Converted},
+                                                   {"lesson\\caf?.js", Outcome::Failed},
+                                                   {"lesson\\?..?..?x.js", Outcome::Failed}};
+  EXPECT_EQ(Outcomes(run.sink, course), expected);
+  EXPECT_EQ(run.count, 1);
+  EXPECT_EQ(ReadBytes(dir / "x.js"), kHit);
+  EXPECT_EQ(ReadBytes(dir / "out\\y.js"), kHit);
+  EXPECT_EQ(ReadBytes(lesson + "\\cafe.js"), ReferenceConvert(kHit, kShiftJis));
+  EXPECT_EQ(ReadWideFile(yenFile), kHit);
+  EXPECT_EQ(ReadWideFile(yenFolder + L"\\y.js"), kHit);
+  EXPECT_EQ(ReadWideFile(accented), kHit);
+  DeleteFileW(yenFile.c_str());
+  DeleteFileW((yenFolder + L"\\y.js").c_str());
+  RemoveDirectoryW(yenFolder.c_str());
+  DeleteFileW(accented.c_str());
+}
+
+// Routines that, at each course file of the folder `lesson`, try to move
+// `lesson` and the course itself away, as whoever can write into the course
+// could, to put a link to another folder in their place.
+class MoveAwayRoutines : public engine::FileRoutines {
+ public:
+  MoveAwayRoutines(std::string course, std::string lesson) : course_(std::move(course)), lesson_(std::move(lesson)) {}
+  bool NeedsUpdate(const std::string& path) override {
+    if (path.compare(0, lesson_.size() + 1, lesson_ + "\\") == 0) {
+      ++tries;
+      moved += MoveFileA(lesson_.c_str(), (lesson_ + ".moved").c_str()) ? 1 : 0;
+      moved += MoveFileA(course_.c_str(), (course_ + ".moved").c_str()) ? 1 : 0;
+    }
+    return engine::NeedsUpdate(path);
+  }
+  bool UpdateFile(const std::string& path) override { return engine::UpdateFile(path, false, kShiftJis); }
+  int tries = 0;
+  int moved = 0;
+
+ private:
+  std::string course_, lesson_;
+};
+
+TEST_F(TempFolderTest, FoldersOfTheWalkCannotBeMovedAwayWhileItIsInThem) {
+  const std::string course = dir / "course";
+  const std::string lesson = course + "\\lesson";
+  ASSERT_TRUE(platform::CreateFolder(course).ok());
+  ASSERT_TRUE(platform::CreateFolder(lesson).ok());
+  for (const char* name : {"a.js", "b.htm", "c.js"}) WriteBytes(lesson + "\\" + name, kHit);
+  MoveAwayRoutines routines(course, lesson);
+  TestRun run(false);
+  run.run.routines = &routines;
+  engine::UpdateFolder(course, 0, run.run);
+  EXPECT_EQ(routines.tries, 3);
+  EXPECT_EQ(routines.moved, 0) << "a folder of the walk was moved while the walk was in it";
+  EXPECT_EQ(run.count, 3);
+  for (const char* name : {"a.js", "b.htm", "c.js"}) {
+    EXPECT_EQ(ReadBytes(lesson + "\\" + name), ReferenceConvert(kHit, kShiftJis)) << name;
+  }
+  // Released once the walk is done.
+  EXPECT_TRUE(MoveFileA(lesson.c_str(), (lesson + ".moved").c_str())) << GetLastError();
+}
+
+// Names that the ANSI calls take for a device (made with the "\\?\" form,
+// which takes them for files): each is a failed file, none is opened, and
+// the run goes on. Opened by its ANSI name, such a file is the device,
+// which the file services refuse as no plain file.
+TEST_F(LongPathTest, DeviceNamesAreFailedFilesAndTheRunGoesOn) {
+  const char* const devices[] = {"con.js", "AUX.htm", "com1.js", "nul.js", "lpt9 .js", "Prn.min.htm"};
+  for (const char* name : devices) MakeFile(dir / name, kHit);
+  WriteBytes(dir / "b.js", kHit);
+  TestRun run(false);
+  engine::UpdateFolder(dir.path(), 0, run.run);
+  std::map<std::string, engine::Outcome> expected = {{"b.js", engine::Outcome::Converted}};
+  for (const char* name : devices) expected[name] = engine::Outcome::Failed;
+  EXPECT_EQ(Outcomes(run.sink, dir.path()), expected);
+  for (const char* name : devices) EXPECT_EQ(ReadWide(dir / name), kHit) << name;
+
+  platform::InputFile in;
+  const platform::OsStatus opened = in.Open(dir / "nul.js");
+  EXPECT_TRUE(platform::IsNotPlainFile(opened.code())) << opened.code();
+  EXPECT_TRUE(engine::NeedsUpdate(dir / "nul.js"));
+  EXPECT_FALSE(engine::UpdateFile(dir / "nul.js", false, kShiftJis));
+  EXPECT_EQ(ReadWide(dir / "nul.js"), kHit);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/code_page.h"
 #include "platform/file_stream.h"
+#include "platform/pinned_folder.h"
 #include "platform/temporary_file.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
@@ -176,6 +177,31 @@ TEST_F(FilesTest, TemporaryFileIsRemovedUnlessMovedToItsName) {
   EXPECT_EQ(Names(ListFolder(dir.path(), 0)), (std::vector<std::string>{"final", "taken"}));
   EXPECT_EQ(ReadBytes(dir / "final"), "abc");
   EXPECT_EQ(ReadBytes(dir / "taken"), "mine");
+}
+
+TEST_F(FilesTest, PinnedFolderIsAPlainFolderInWhichEveryServiceWorks) {
+  WriteBytes(dir / "f.js", "x");
+  ASSERT_TRUE(CreateFolder(dir / "sub").ok());
+  EXPECT_FALSE(PinnedFolder().Pin(dir / "f.js").ok());
+  EXPECT_FALSE(PinnedFolder().Pin(dir / "missing").ok());
+  PinnedFolder outer, inner;
+  ASSERT_TRUE(outer.Pin(dir.path()).ok());
+  ASSERT_TRUE(inner.Pin(dir / "sub").ok());
+  const std::string sub = dir / "sub";
+  WriteBytes(sub + "\\a.js", "abc");
+  EXPECT_EQ(Names(ListFolder(sub, 0)), std::vector<std::string>{"a.js"});
+  EXPECT_EQ(Names(ListFolder(sub, 0)), std::vector<std::string>{"a.js"});  // each listing from the start
+  ASSERT_TRUE(MoveNoReplace(sub + "\\a.js", sub + "\\b.js").ok());
+  EXPECT_EQ(ReadBytes(sub + "\\b.js"), "abc");
+  EXPECT_EQ(GetAttributes(sub + "\\a.js"), kNoSuchFile);
+  ASSERT_TRUE(SetAttributes(sub + "\\b.js", kAttrReadOnly).ok());
+  EXPECT_NE(GetAttributes(sub + "\\b.js") & kAttrReadOnly, 0u);
+  EXPECT_FALSE(RemoveFile(sub + "\\b.js").ok());
+  ASSERT_TRUE(SetAttributes(sub + "\\b.js", 0).ok());
+  EXPECT_TRUE(RemoveFile(sub + "\\b.js").ok());
+  ASSERT_TRUE(CreateFolder(sub + "\\deep").ok());
+  EXPECT_TRUE(RemoveFolder(sub + "\\deep").ok());
+  EXPECT_TRUE(ListFolder(sub, 0).empty());
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+// A folder held in place while the walk works in it, so that whoever can
+// write into the course cannot move it away and put a link to another
+// folder under its name meanwhile.
+//   - Windows: a handle on the folder that shares reading and writing but
+//     not deletion, so that the folder cannot be renamed, removed or
+//     replaced while it is held; the file services' ANSI paths then keep
+//     reaching it.
+//   - POSIX: a descriptor of the folder. The system cannot refuse the
+//     rename, so the backend makes every call on a name directly in a
+//     pinned folder (folder + "\" + name) relative to that descriptor:
+//     the call reaches the pinned folder wherever it has been moved.
+// Not thread-safe; pins are released in the reverse order of pinning.
+#pragma once
+
+#include <string>
+
+#include "platform/file_handle.h"
+#include "platform/os_status.h"
+
+namespace platform {
+
+class PinnedFolder {
+ public:
+  PinnedFolder() = default;
+  PinnedFolder(const PinnedFolder&) = delete;
+  PinnedFolder& operator=(const PinnedFolder&) = delete;
+  // Releases the pin.
+  ~PinnedFolder();
+
+  // Pins the folder that folder + "\*.*" lists (ListedFolderOf(folder)),
+  // without following a link: fails, pinning nothing, when that is no plain
+  // folder (a file, a link, a junction or any other reparse point) or cannot
+  // be opened.
+  OsStatus Pin(const std::string& folder);
+
+ private:
+  FileHandle folder_;  // the pinned folder's handle or descriptor
+};
+
+}  // namespace platform

@@ -1,0 +1,28 @@
+// Pinned folders on Win32: a directory handle without FILE_SHARE_DELETE.
+#include "platform/path.h"
+#include "platform/pinned_folder.h"
+#include "platform/win32/windows_api.h"
+
+namespace platform {
+
+PinnedFolder::~PinnedFolder() = default;
+
+OsStatus PinnedFolder::Pin(const std::string& folder) {
+  folder_.Reset();
+  // FILE_FLAG_BACKUP_SEMANTICS opens a folder (no privilege needed for
+  // that); FILE_FLAG_OPEN_REPARSE_POINT opens a junction or link itself
+  // rather than what it leads to.
+  const HANDLE handle = CreateFileA(ListedFolderOf(folder).c_str(), FILE_LIST_DIRECTORY,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return OsStatus::Error(GetLastError());
+  FileHandle held(reinterpret_cast<std::intptr_t>(handle));
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info)) return OsStatus::Error(GetLastError());
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return OsStatus::Error(ERROR_DIRECTORY);
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return OsStatus::Error(kErrorStoppedOnLink);
+  folder_ = std::move(held);
+  return OsStatus();
+}
+
+}  // namespace platform
