@@ -152,8 +152,13 @@ TEST_P(StreamConverterTest, HandWrittenCases) {
 TEST_P(StreamConverterTest, PatternAroundChunkAndBlockBoundaries) {
   for (const nbrtest::ReferenceRow& row : kReferenceRows) {
     for (std::size_t chunk : {std::size_t(64), std::size_t(4096)}) {
+      // The text starts at the last byte of a chunk, at the next one's first
+      // or second byte, halfway across, with exactly one byte in the next
+      // chunk (what the carried tail must hold), at the end of the next
+      // chunk, and at the end of a block inside a chunk.
       for (std::size_t at : {chunk - 1, chunk, chunk + 1, chunk - row.searched.size() / 2,
-                             2 * chunk - row.searched.size(), chunk + 63 - row.searched.size()}) {
+                             chunk + 1 - row.searched.size(), 2 * chunk - row.searched.size(),
+                             chunk + 63 - row.searched.size()}) {
         for (const char* end : {"", "y", "yz\n"}) {
           const std::string text = std::string(at, 'x') + row.searched + end;
           EXPECT_EQ(Convert(text, CodePage::ShiftJis(), {chunk}), nbrtest::ReferenceConvert(text, CodePage::ShiftJis()))
