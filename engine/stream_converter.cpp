@@ -116,7 +116,9 @@ std::string_view StreamConverter::Finish() {
   return converted;
 }
 
-const patterns::Row* StreamConverter::RowAround(const char* data, std::size_t at, std::size_t emitted,
+// Out of line: stops are rare, and inlined it would crowd the registers of
+// the line loop.
+[[gnu::noinline]] const patterns::Row* StreamConverter::RowAround(const char* data, std::size_t at, std::size_t emitted,
                                                 std::size_t decided) const {
   for (std::size_t i = 0; i < std::size(kRows); ++i) {
     const patterns::Row& row = kRows[i];

@@ -4,7 +4,7 @@
 
 namespace nbrtest {
 
-const ReferenceRow kReferenceRows[4] = {
+const std::vector<ReferenceRow> kReferenceRows = {
     {"indexOf(\"\\\\\")", "indexOf(\"/\")"},
     {"lastIndexOf(\"\\\\\")", "lastIndexOf(\"/\")"},
     {"\"skeleton\\\\target.htm\"", "\"skeleton/target.htm\""},

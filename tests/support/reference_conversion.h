@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "platform/code_page.h"
 
@@ -17,8 +18,8 @@ struct ReferenceRow {
   std::string replacement;
 };
 
-// The four rows of the replacement table, in order.
-extern const ReferenceRow kReferenceRows[4];
+// The rows of the replacement table, in order.
+extern const std::vector<ReferenceRow> kReferenceRows;
 
 std::string ReferenceConvert(const std::string& content, const platform::CodePage& codePage);
 
