@@ -75,14 +75,16 @@ constexpr std::size_t ProbeHitsIn(const Probe& probe, std::string_view text, std
   return hits;
 }
 
-// Returns the probe of `text` (at least one byte): kProbeBytes bytes of a
-// window of kProbeSpan bytes, chosen to stop least often in kOrdinaryText,
-// then to test the rarest bytes (by Commonness), then the earliest. A text
-// shorter than the span is tested whole, some bytes twice.
+// Returns the probe of `text` (at least one byte): two to kProbeBytes bytes
+// of a window of kProbeSpan bytes, chosen to stop least often in
+// kOrdinaryText, then to test the fewest bytes, then the rarest (by
+// Commonness), then the earliest. A probe of fewer than kProbeBytes bytes
+// tests its last byte again (which the compiler folds away).
 constexpr Probe ProbeOf(std::string_view text) {
   const std::size_t span = text.size() < kProbeSpan ? text.size() : kProbeSpan;
   Probe best;
   std::size_t bestHits = 0;
+  std::size_t bestCount = 0;
   int bestScore = 0;
   bool any = false;
   for (std::size_t start = 0; start + span <= text.size(); ++start) {
@@ -91,7 +93,7 @@ constexpr Probe ProbeOf(std::string_view text) {
       for (std::size_t i = 0; i < span; ++i) count += (pick >> i) & 1;
       // The first byte of the window is tested: the same probe at a later
       // window is its neighbour's.
-      if (count != (span < kProbeBytes ? span : kProbeBytes) || (pick & 1) == 0) continue;
+      if (count < (span < 2 ? span : 2) || count > kProbeBytes || (pick & 1) == 0) continue;
       Probe probe;
       probe.stop = start;
       int score = 0;
@@ -103,9 +105,11 @@ constexpr Probe ProbeOf(std::string_view text) {
       }
       for (; n < kProbeBytes; ++n) probe.bytes[n] = probe.bytes[n - 1];
       const std::size_t hits = ProbeHitsIn(probe, kOrdinaryText, any ? bestHits + 1 : kOrdinaryText.size());
-      if (!any || hits < bestHits || (hits == bestHits && score < bestScore)) {
+      if (!any || hits < bestHits || (hits == bestHits && count < bestCount) ||
+          (hits == bestHits && count == bestCount && score < bestScore)) {
         best = probe;
         bestHits = hits;
+        bestCount = count;
         bestScore = score;
         any = true;
       }
