@@ -1,38 +1,44 @@
 #include "engine/byte_search.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+
+#include "engine/patterns.h"
 #include "engine/search_kernels.h"
 
 namespace engine {
+namespace kernels::scalar {
+#define NBR_TARGET
+#define NBR_VECTOR_FUNCTION [[gnu::always_inline]] inline
+
+// One byte: the scalar kernel is the vector bodies at width one.
+struct Vector {
+  static constexpr std::size_t kWidth = 1;
+  std::uint8_t v;
+
+  NBR_VECTOR_FUNCTION static Vector Load(const char* p) { return {static_cast<std::uint8_t>(*p)}; }
+  NBR_VECTOR_FUNCTION static Vector Splat(char c) { return {static_cast<std::uint8_t>(c)}; }
+  NBR_VECTOR_FUNCTION friend Vector operator==(Vector a, Vector b) {
+    return {static_cast<std::uint8_t>(a.v == b.v ? 0xFF : 0)};
+  }
+  NBR_VECTOR_FUNCTION friend Vector operator&(Vector a, Vector b) { return {static_cast<std::uint8_t>(a.v & b.v)}; }
+  NBR_VECTOR_FUNCTION friend Vector operator|(Vector a, Vector b) { return {static_cast<std::uint8_t>(a.v | b.v)}; }
+  NBR_VECTOR_FUNCTION std::uint64_t Mask() const { return v >> 7; }
+  NBR_VECTOR_FUNCTION bool Any() const { return v != 0; }
+};
+
+#include "engine/search_kernels.inc"
+#undef NBR_VECTOR_FUNCTION
+#undef NBR_TARGET
+}  // namespace kernels::scalar
+
 namespace {
-
-inline char At(const char* data, std::size_t i, std::size_t size) { return i < size ? data[i] : '\0'; }
-
-void ScalarConverterMasks(const char* data, std::size_t blocks, std::uint64_t* lines, std::uint64_t* stops) {
-  for (std::size_t b = 0; b < blocks; ++b, data += kSearchBlock) {
-    std::uint64_t line = 0, stop = 0;
-    for (std::size_t j = 0; j < kSearchBlock; ++j) {
-      const char* at = data + j;
-      if (*at == '\n') line |= std::uint64_t(1) << j;
-      if (IsConverterStop(at[-3], at[-1], at[0], at[1], at[2])) stop |= std::uint64_t(1) << j;
-    }
-    lines[b] = line;
-    stops[b] = stop;
-  }
-}
-
-std::size_t ScalarDetectionStop(const char* data, std::size_t blocks) {
-  for (std::size_t i = 0; i < blocks * kSearchBlock; ++i) {
-    const char* at = data + i;
-    if (IsDetectionStop(at[-3], at[-1], at[0], at[2])) return i;
-  }
-  return blocks * kSearchBlock;
-}
-
-const kernels::Kernels kScalar = {ScalarConverterMasks, ScalarDetectionStop};
 
 const kernels::Kernels* KernelsOf(SearchKernel kernel) {
   switch (kernel) {
-    case SearchKernel::Scalar: return &kScalar;
+    case SearchKernel::Scalar: return &kernels::scalar::kKernels;
     case SearchKernel::Sse2: return kernels::Sse2Kernels();
     case SearchKernel::Avx2: return kernels::Avx2Kernels();
   }
@@ -48,7 +54,7 @@ Active Widest() {
   for (SearchKernel kernel : {SearchKernel::Avx2, SearchKernel::Sse2}) {
     if (const kernels::Kernels* found = KernelsOf(kernel)) return Active{kernel, found};
   }
-  return Active{SearchKernel::Scalar, &kScalar};
+  return Active{SearchKernel::Scalar, &kernels::scalar::kKernels};
 }
 
 Active& Current() {
@@ -56,8 +62,11 @@ Active& Current() {
   return active;
 }
 
+// The detection search at data[i], bytes from `size` on reading as NUL.
 bool DetectionStopAt(const char* data, std::size_t i, std::size_t size) {
-  return i >= 3 && IsDetectionStop(data[i - 3], data[i - 1], data[i], At(data, i + 2, size));
+  char window[kProbeSpan];
+  for (std::size_t k = 0; k < kProbeSpan; ++k) window[k] = i + k < size ? data[i + k] : '\0';
+  return StopsAt(patterns::kDetectionProbes, window);
 }
 
 }  // namespace
@@ -68,12 +77,10 @@ void ConverterMasks(const char* data, std::size_t blocks, std::uint64_t* lines, 
 
 std::size_t FindDetectionStop(const char* data, std::size_t from, std::size_t end, std::size_t size) {
   std::size_t at = from;
-  // No stop has fewer than three bytes before it.
-  if (at < 3) at = end < 3 ? end : 3;
-  // Whole blocks, each with the three bytes before it and the two after it.
-  while (at + kSearchBlock <= end && at + kSearchBlock + 2 <= size) {
+  // Whole blocks, each with the bytes after it that the probes read.
+  while (at + kSearchBlock <= end && at + kSearchBlock + kProbeLookAhead <= size) {
     std::size_t blocks = (end - at) / kSearchBlock;
-    if (at + blocks * kSearchBlock + 2 > size) --blocks;
+    if (at + blocks * kSearchBlock + kProbeLookAhead > size) --blocks;
     const std::size_t hit = Current().kernels->detectionStop(data + at, blocks);
     if (hit != blocks * kSearchBlock) return at + hit;
     at += hit;

@@ -1,50 +1,133 @@
-// The converter's and the detection's byte searches: which bytes they stop
-// at (constexpr, so that the pattern table can derive its positions from
-// them), and the searches themselves over whole buffers, in vector kernels
-// chosen at run time from what the CPU offers (scalar, SSE2, AVX2).
+// The converter's and the detection's byte searches. A search does not look
+// for whole texts: for each text it tests a few of its rarest bytes (its
+// probe, derived from the text at compile time) and stops wherever all of
+// them stand; the caller then compares the whole text there. The searches
+// over whole buffers run in vector kernels chosen at run time from what the
+// CPU offers (scalar, SSE2, AVX2), each written once over a vector type.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace engine {
 
-// Returns true when the converter's search stops at a byte `here`, given
-// the bytes from three before it to two after it: the first of two
-// backslashes between quotes three bytes after an "f" (in `f("\\")`) or
-// between an "n" and a "t" (in `skeleton\\target`), or the "k" of "okie".
-// Ordinary scripts' `split("\\")` and `("\\n")` do not stop it.
-constexpr bool IsConverterStop(char threeBefore, char before, char here, char next, char twoAfter) {
-  return (here == '\\' && next == '\\' &&
-          ((threeBefore == 'f' && before == '"' && twoAfter == '"') || (before == 'n' && twoAfter == 't'))) ||
-         (here == 'k' && before == 'o' && next == 'i');
-}
+// A probe tests this many bytes of its text ...
+inline constexpr std::size_t kProbeBytes = 4;
+// ... all within this many bytes from the first of them, where the search
+// stops. (A narrow span lets the probes of all texts share their loads.)
+inline constexpr std::size_t kProbeSpan = 6;
+// The bytes after a stop that a search reads.
+inline constexpr std::size_t kProbeLookAhead = kProbeSpan - 1;
 
-// Returns true when the detection search stops at `here`, given the bytes
-// three before it, just before it and two after it: a backslash between
-// quotes one byte apart, three bytes after an "f" (the first backslash of
-// `f("\\")`). The "f" passes over the `split("\\")` and `("\\n")` of
-// ordinary scripts, which a test of the quotes and backslashes alone stops at.
-constexpr bool IsDetectionStop(char threeBefore, char before, char here, char twoAfter) {
-  return threeBefore == 'f' && before == '"' && here == '\\' && twoAfter == '"';
-}
+// One byte that a probe tests, `offset` bytes after the stop.
+struct ProbeByte {
+  std::size_t offset = 0;
+  char byte = 0;
+};
 
-// Returns the first position of `text` at which the converter's search
-// stops with all its neighbours inside `text`, or npos.
-constexpr std::size_t FirstConverterStop(std::string_view text) {
-  for (std::size_t i = 3; i + 2 < text.size(); ++i) {
-    if (IsConverterStop(text[i - 3], text[i - 1], text[i], text[i + 1], text[i + 2])) return i;
+// The probe of one text: the search stops at position `stop` of the text
+// when the bytes there are as `bytes` says (offsets from the stop).
+struct Probe {
+  std::size_t stop = 0;
+  ProbeByte bytes[kProbeBytes];
+};
+
+// Returns how often `c` can be expected in the course's scripts and pages,
+// on a scale of 1 (rare) to 9 (letters and spaces). Only the order counts.
+constexpr int Commonness(char c) {
+  if (c == ' ' || c == 'e' || c == 't' || c == 'a' || c == 'o' || c == 'i' || c == 'n' || c == 's' || c == 'r') {
+    return 9;
   }
-  return std::string_view::npos;
+  if (c >= 'a' && c <= 'z') return 8;
+  if ((c >= '0' && c <= '9') || c == '(' || c == ')' || c == '.' || c == ';' || c == '"' || c == '=' ||
+      c == ',' || c == '\'' || c == '\t' || c == '\n') {
+    return 8;
+  }
+  if (c >= 'A' && c <= 'Z') return 5;
+  if (c == '\\') return 2;
+  if (c > 32 && c < 127) return 4;
+  return 1;
 }
 
-// The same for the detection search.
-constexpr std::size_t FirstDetectionStop(std::string_view text) {
-  for (std::size_t i = 3; i + 2 < text.size(); ++i) {
-    if (IsDetectionStop(text[i - 3], text[i - 1], text[i], text[i + 2])) return i;
+// Lines as ordinary scripts of the course hold them, backslashes and near
+// misses of the patterns included: a probe should not stop in them.
+inline constexpr std::string_view kOrdinaryText =
+    "var parts = path.split(\"\\\\\"); if (s.indexOf(\"/\") >= 0) { count++; }\n"
+    "var re = /\\\\/g; s = s.replace(re, \"/\"); document.write(\"<td class=\\\"c\\\">\" + t);\n"
+    "var dot = name.lastIndexOf(\".\"); href = \"C:\\\\Program Files\\\\NBR\\\\lesson\" + n + \".htm\";\n"
+    "return s.indexOf(\"\\\\n\") < 0 ? first : second; SetLessonItem(name, 1); top.frames[1].focus();\n"
+    "if (key == null) { return false; } else { key = \"\"; } for (var i = 0; i < list.length; i++) {}\n";
+
+// Returns how many times `probe` stops in `text`, counting no further
+// than `enough`.
+constexpr std::size_t ProbeHitsIn(const Probe& probe, std::string_view text, std::size_t enough) {
+  std::size_t hits = 0;
+  const char* const data = text.data();
+  const char first = probe.bytes[0].byte;
+  for (std::size_t at = 0, end = text.size() + 1 - kProbeSpan; hits < enough && at < end; ++at) {
+    if (data[at] != first) continue;
+    std::size_t k = 1;
+    while (k < kProbeBytes && data[at + probe.bytes[k].offset] == probe.bytes[k].byte) ++k;
+    hits += k == kProbeBytes ? 1 : 0;
   }
-  return std::string_view::npos;
+  return hits;
+}
+
+// Returns the probe of `text` (at least one byte): two to kProbeBytes bytes
+// of a window of kProbeSpan bytes, chosen to stop least often in
+// kOrdinaryText, then to test the fewest bytes, then the rarest (by
+// Commonness), then the earliest. A probe of fewer than kProbeBytes bytes
+// tests its last byte again (which the compiler folds away).
+constexpr Probe ProbeOf(std::string_view text) {
+  const std::size_t span = text.size() < kProbeSpan ? text.size() : kProbeSpan;
+  Probe best;
+  std::size_t bestHits = 0;
+  std::size_t bestCount = 0;
+  int bestScore = 0;
+  bool any = false;
+  for (std::size_t start = 0; start + span <= text.size(); ++start) {
+    for (unsigned pick = 0; pick < (1u << span); ++pick) {
+      std::size_t count = 0;
+      for (std::size_t i = 0; i < span; ++i) count += (pick >> i) & 1;
+      // The first byte of the window is tested: the same probe at a later
+      // window is its neighbour's.
+      if (count < (span < 2 ? span : 2) || count > kProbeBytes || (pick & 1) == 0) continue;
+      Probe probe;
+      probe.stop = start;
+      int score = 0;
+      std::size_t n = 0;
+      for (std::size_t i = 0; i < span; ++i) {
+        if (((pick >> i) & 1) == 0) continue;
+        probe.bytes[n++] = ProbeByte{i, text[start + i]};
+        score += Commonness(text[start + i]);
+      }
+      for (; n < kProbeBytes; ++n) probe.bytes[n] = probe.bytes[n - 1];
+      const std::size_t hits = ProbeHitsIn(probe, kOrdinaryText, any ? bestHits + 1 : kOrdinaryText.size());
+      if (!any || hits < bestHits || (hits == bestHits && count < bestCount) ||
+          (hits == bestHits && count == bestCount && score < bestScore)) {
+        best = probe;
+        bestHits = hits;
+        bestCount = count;
+        bestScore = score;
+        any = true;
+      }
+    }
+  }
+  return best;
+}
+
+// Returns true when a search with `probes` stops at `at` (which has at
+// least kProbeLookAhead readable bytes after it).
+template <std::size_t N>
+constexpr bool StopsAt(const std::array<Probe, N>& probes, const char* at) {
+  for (const Probe& probe : probes) {
+    bool all = true;
+    for (const ProbeByte& test : probe.bytes) all = all && at[test.offset] == test.byte;
+    if (all) return true;
+  }
+  return false;
 }
 
 // The searches work on blocks of this many bytes.
@@ -52,11 +135,13 @@ inline constexpr std::size_t kSearchBlock = 64;
 
 // Fills one pair of masks per block of kSearchBlock bytes from `data`: bit j
 // of lines[b] is set when data[64 b + j] is an LF, bit j of stops[b] when
-// the converter's search stops there. Reads data[-3] to data[64 blocks + 1].
+// the converter's search stops there (patterns::kRowProbes). Reads data[0]
+// to data[64 blocks + kProbeLookAhead - 1].
 void ConverterMasks(const char* data, std::size_t blocks, std::uint64_t* lines, std::uint64_t* stops);
 
 // Returns the first position i in [from, end) at which the detection search
-// stops, or `end`. Reads data[0, size); bytes outside read as NUL.
+// (patterns::kDetectionProbes) stops, or `end`. Reads data[0, size); bytes
+// outside read as NUL.
 std::size_t FindDetectionStop(const char* data, std::size_t from, std::size_t end, std::size_t size);
 
 enum class SearchKernel { Scalar, Sse2, Avx2 };

@@ -1,10 +1,13 @@
 // The detection patterns and the replacement table, each text once. Each
-// "\\" in the course's text is two backslash bytes. The positions that the
-// vector searches stop at are derived from the texts here, at compile time.
+// "\\" in the course's text is two backslash bytes. Everything the searches
+// and the converter need from them (probes, lengths, how far to look) is
+// derived here at compile time; adding a row is one line of kRows.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string_view>
+#include <utility>
 
 #include "engine/byte_search.h"
 
@@ -14,33 +17,40 @@ namespace engine::patterns {
 struct Row {
   std::string_view searched;
   std::string_view replacement;
-  // Where the converter's search stops within `searched` (see IsConverterStop).
-  std::size_t stop;
 };
-
-constexpr Row MakeRow(std::string_view searched, std::string_view replacement) {
-  return Row{searched, replacement, FirstConverterStop(searched)};
-}
 
 // Applied to every line in this order.
 inline constexpr Row kRows[] = {
-    MakeRow("indexOf(\"\\\\\")", "indexOf(\"/\")"),
-    MakeRow("lastIndexOf(\"\\\\\")", "lastIndexOf(\"/\")"),
-    MakeRow("\"skeleton\\\\target.htm\"", "\"skeleton/target.htm\""),
-    MakeRow("SetLessonItemCookie(name);", "SetLessonItemCookie(name.replace(/\\\\/,\"/\"));"),
+    {"indexOf(\"\\\\\")", "indexOf(\"/\")"},
+    {"lastIndexOf(\"\\\\\")", "lastIndexOf(\"/\")"},
+    {"\"skeleton\\\\target.htm\"", "\"skeleton/target.htm\""},
+    {"SetLessonItemCookie(name);", "SetLessonItemCookie(name.replace(/\\\\/,\"/\"));"},
 };
-
-// One detection pattern, with where the detection search stops within it
-// (see IsDetectionStop).
-struct Detected {
-  std::string_view text;
-  std::size_t stop;
-};
-
-constexpr Detected MakeDetected(std::string_view text) { return Detected{text, FirstDetectionStop(text)}; }
+inline constexpr std::size_t kRowCount = sizeof kRows / sizeof kRows[0];
 
 // A file needs the update when it holds one of these: the texts of rows 1 and 2.
-inline constexpr Detected kDetected[] = {MakeDetected(kRows[0].searched), MakeDetected(kRows[1].searched)};
+inline constexpr std::string_view kDetected[] = {kRows[0].searched, kRows[1].searched};
+inline constexpr std::size_t kDetectedCount = sizeof kDetected / sizeof kDetected[0];
+
+// The probes of the converter's search, one per row in the rows' order,
+// and of the detection search, one per pattern.
+// (Each probe is its own constant, so that each derivation gets the
+// compiler's whole budget for constant evaluation.)
+template <std::size_t I>
+inline constexpr Probe kRowProbe = ProbeOf(kRows[I].searched);
+template <std::size_t I>
+inline constexpr Probe kDetectionProbe = ProbeOf(kDetected[I]);
+template <std::size_t... I>
+constexpr std::array<Probe, sizeof...(I)> RowProbes(std::index_sequence<I...>) {
+  return {kRowProbe<I>...};
+}
+template <std::size_t... I>
+constexpr std::array<Probe, sizeof...(I)> DetectionProbes(std::index_sequence<I...>) {
+  return {kDetectionProbe<I>...};
+}
+inline constexpr std::array<Probe, kRowCount> kRowProbes = RowProbes(std::make_index_sequence<kRowCount>());
+inline constexpr std::array<Probe, kDetectedCount> kDetectionProbes =
+    DetectionProbes(std::make_index_sequence<kDetectedCount>());
 
 constexpr std::size_t LongestSearched() {
   std::size_t longest = 0;
@@ -50,14 +60,73 @@ constexpr std::size_t LongestSearched() {
 
 constexpr std::size_t LatestStop() {
   std::size_t latest = 0;
-  for (const Row& row : kRows) latest = row.stop > latest ? row.stop : latest;
+  for (const Probe& probe : kRowProbes) latest = probe.stop > latest ? probe.stop : latest;
   return latest;
 }
 
 constexpr std::size_t LongestDetected() {
   std::size_t longest = 0;
-  for (const Detected& pattern : kDetected) longest = pattern.text.size() > longest ? pattern.text.size() : longest;
+  for (std::string_view pattern : kDetected) longest = pattern.size() > longest ? pattern.size() : longest;
   return longest;
+}
+
+inline constexpr std::size_t kLongestSearched = LongestSearched();
+inline constexpr std::size_t kLatestStop = LatestStop();
+inline constexpr std::size_t kLongestDetected = LongestDetected();
+
+// Returns true when `a` and `b` can overlap in some text: when a suffix of
+// one is a prefix of the other, or one holds the other.
+constexpr bool CanOverlap(std::string_view a, std::string_view b) {
+  // b starts `shift` bytes after a's start (before it when negative).
+  for (long shift = 1 - static_cast<long>(b.size()); shift < static_cast<long>(a.size()); ++shift) {
+    bool agree = true;
+    for (long i = shift < 0 ? 0 : shift; agree && i < static_cast<long>(a.size()) &&
+                                         i - shift < static_cast<long>(b.size());
+         ++i) {
+      agree = a[static_cast<std::size_t>(i)] == b[static_cast<std::size_t>(i - shift)];
+    }
+    if (agree) return true;
+  }
+  return false;
+}
+
+// Returns true when every text is ASCII without CR or LF, and no searched
+// text is empty. So a text never spans lines, and one that starts a
+// character (in any code page) leaves the next byte starting one too:
+// a replacement moves no character boundary behind it.
+constexpr bool TextsArePlainAscii() {
+  for (const Row& row : kRows) {
+    if (row.searched.empty()) return false;
+    for (std::string_view text : {row.searched, row.replacement}) {
+      for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '\n' || c == '\r') return false;
+      }
+    }
+  }
+  return true;
+}
+
+// Returns true when no two rows' texts can overlap. Then the matches of all
+// rows in a line are apart from each other, so that the converter can take
+// them in one pass from left to right instead of one pass per row.
+constexpr bool NoTwoRowsOverlap() {
+  for (std::size_t i = 0; i < kRowCount; ++i) {
+    for (std::size_t j = i + 1; j < kRowCount; ++j) {
+      if (CanOverlap(kRows[i].searched, kRows[j].searched)) return false;
+    }
+  }
+  return true;
+}
+
+// Returns true when no replacement can take part in a match of a later row,
+// which the rows applied in order would find and one pass never sees.
+constexpr bool NoReplacementFormsALaterMatch() {
+  for (std::size_t i = 0; i < kRowCount; ++i) {
+    for (std::size_t j = i + 1; j < kRowCount; ++j) {
+      if (CanOverlap(kRows[i].replacement, kRows[j].searched)) return false;
+    }
+  }
+  return true;
 }
 
 // Returns true when no replacement makes a text more than twice as long.
@@ -68,36 +137,31 @@ constexpr bool NoRowMoreThanDoubles() {
   return true;
 }
 
-// Returns true when every row holds a byte that the converter's search
-// stops at.
-constexpr bool EveryRowHasAStop() {
-  for (const Row& row : kRows) {
-    if (row.stop == std::string_view::npos) return false;
+// Returns true when every text's probe tests the text's own bytes, so that
+// the search stops at every occurrence of it.
+template <std::size_t N>
+constexpr bool ProbesFitTheirTexts(const std::array<Probe, N>& probes, const std::string_view* texts) {
+  for (std::size_t i = 0; i < N; ++i) {
+    for (const ProbeByte& test : probes[i].bytes) {
+      const std::size_t at = probes[i].stop + test.offset;
+      if (at >= texts[i].size() || texts[i][at] != test.byte || test.offset > kProbeLookAhead) return false;
+    }
   }
   return true;
 }
 
-// The same for the detection patterns and the detection search.
-constexpr bool EveryPatternHasAStop() {
-  for (const Detected& pattern : kDetected) {
-    if (pattern.stop == std::string_view::npos) return false;
-  }
-  return true;
+constexpr bool RowProbesFit() {
+  std::string_view texts[kRowCount];
+  for (std::size_t i = 0; i < kRowCount; ++i) texts[i] = kRows[i].searched;
+  return ProbesFitTheirTexts(kRowProbes, texts);
 }
 
-inline constexpr std::size_t kLongestSearched = LongestSearched();
-inline constexpr std::size_t kLatestStop = LatestStop();
-inline constexpr std::size_t kLongestDetected = LongestDetected();
-
-// The converter finds a row only through a stop of its search within it,
-// and detection likewise.
-static_assert(EveryRowHasAStop(), "a row of the table holds no byte that the converter's search stops at");
-static_assert(EveryPatternHasAStop(), "a detection pattern holds no byte that the detection search stops at");
+static_assert(TextsArePlainAscii(), "a text of the table is not plain ASCII on one line");
+static_assert(NoTwoRowsOverlap(), "two rows' texts can overlap: one pass would not apply them in order");
+static_assert(NoReplacementFormsALaterMatch(), "a replacement can form part of a later row's match");
 // The output buffer is sized for every LF becoming CR LF and every text
 // at most doubling.
 static_assert(NoRowMoreThanDoubles(), "a replacement more than doubles its text");
-static_assert(kRows[0].searched.size() == 13 && kRows[1].searched.size() == 17 &&
-              kRows[2].searched.size() == 22 && kRows[3].searched.size() == 26 &&
-              kRows[3].replacement.size() == 44);
+static_assert(RowProbesFit() && ProbesFitTheirTexts(kDetectionProbes, kDetected));
 
 }  // namespace engine::patterns

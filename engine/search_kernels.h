@@ -1,7 +1,8 @@
-// The vector kernels behind engine/byte_search.h. Each build takes one
-// source for them by its target processor (engine/x86/ for x86 and x86-64,
-// engine/generic/ elsewhere); byte_search.cpp holds the scalar kernel and
-// the choice among them.
+// The kernels behind engine/byte_search.h. Their bodies are written once,
+// in engine/search_kernels.inc, and compiled once per target: the scalar
+// kernel in byte_search.cpp (with the choice among them), the vector ones in
+// one source per kind of target processor (engine/x86/ for x86 and x86-64,
+// engine/generic/ elsewhere).
 #pragma once
 
 #include <cstddef>
@@ -13,7 +14,8 @@ struct Kernels {
   // As ConverterMasks (engine/byte_search.h).
   void (*converterMasks)(const char* data, std::size_t blocks, std::uint64_t* lines, std::uint64_t* stops);
   // Returns the first position i in [0, 64 blocks) at which the detection
-  // search stops, or 64 blocks. Reads data[-3] to data[64 blocks + 1].
+  // search stops, or 64 blocks. Reads data[0] to data[64 blocks +
+  // kProbeLookAhead - 1].
   std::size_t (*detectionStop)(const char* data, std::size_t blocks);
 };
 

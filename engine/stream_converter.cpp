@@ -1,6 +1,7 @@
 #include "engine/stream_converter.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "engine/byte_search.h"
 #include "engine/patterns.h"
@@ -9,19 +10,21 @@ namespace engine {
 namespace {
 
 using patterns::kDetected;
+using patterns::kDetectionProbes;
 using patterns::kLatestStop;
 using patterns::kLongestDetected;
 using patterns::kLongestSearched;
+using patterns::kRowProbes;
 using patterns::kRows;
 
-// Room after the text in each buffer: the searches read whole blocks, and
-// short stretches are copied as one whole block.
+// Room after the text in each buffer: the searches read whole blocks and
+// the bytes after them that the probes test, and short stretches are copied
+// as one whole block.
 constexpr std::size_t kSlack = 2 * kSearchBlock;
-// Room before the text in the input buffer: the searches look three bytes
-// back. The last of them holds the byte before the text; the others stay
-// NUL, since no stop that a row needs stands within three bytes of the
-// start of the text held.
-constexpr std::size_t kBefore = 3;
+static_assert(kSlack >= kSearchBlock - 1 + kProbeLookAhead && kSlack >= kSearchBlock);
+// Room before the text in the input buffer: the byte before the text (for
+// its line break). The searches look no byte back.
+constexpr std::size_t kBefore = 1;
 // Blocks whose masks are taken at once.
 constexpr std::size_t kBatch = 64;
 
@@ -45,8 +48,9 @@ bool DetectionScanner::Feed(const char* data, std::size_t size) {
   auto scan = [this](const char* text, std::size_t length) {
     for (std::size_t at = FindDetectionStop(text, 0, length, length); at != length;
          at = FindDetectionStop(text, at + 1, length, length)) {
-      for (const patterns::Detected& pattern : kDetected) {
-        if (at >= pattern.stop && HasAt(text, length, at - pattern.stop, pattern.text)) {
+      for (std::size_t i = 0; i < std::size(kDetected); ++i) {
+        const std::size_t stop = kDetectionProbes[i].stop;
+        if (at >= stop && HasAt(text, length, at - stop, kDetected[i])) {
           found_ = true;
           return;
         }
@@ -112,13 +116,17 @@ std::string_view StreamConverter::Finish() {
   return converted;
 }
 
-const patterns::Row* StreamConverter::RowAround(const char* data, std::size_t at, std::size_t emitted,
+// Out of line: stops are rare, and inlined it would crowd the registers of
+// the line loop.
+[[gnu::noinline]] const patterns::Row* StreamConverter::RowAround(const char* data, std::size_t at, std::size_t emitted,
                                                 std::size_t decided) const {
-  for (const patterns::Row& row : kRows) {
+  for (std::size_t i = 0; i < std::size(kRows); ++i) {
+    const patterns::Row& row = kRows[i];
+    const std::size_t stop = kRowProbes[i].stop;
     // (at >= emitted here.) A row starting before `emitted` would overlap
     // what is given out; the byte compares first spare most memcmp calls.
-    if (at < row.stop + emitted || data[at] != row.searched[row.stop]) continue;
-    const std::size_t start = at - row.stop;
+    if (at < stop + emitted || data[at] != row.searched[stop]) continue;
+    const std::size_t start = at - stop;
     if (start < decided && data[start] == row.searched[0] && HasAt(data, length_, start, row.searched) &&
         !(codePage_.IsDoubleByte() && codePage_.OddLeadRunBefore(data, start, oddLeadRunBefore_))) {
       return &row;
@@ -190,7 +198,9 @@ std::string_view StreamConverter::Convert(bool final) {
         if (data[at] == '\n') {
           endLine(at);
         } else if (at >= emitted) {
-          if (const patterns::Row* row = RowAround(data, at, emitted, decided)) replace(*row, at - row->stop);
+          if (const patterns::Row* row = RowAround(data, at, emitted, decided)) {
+            replace(*row, at - kRowProbes[static_cast<std::size_t>(row - kRows)].stop);
+          }
         }
       }
     }

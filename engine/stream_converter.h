@@ -27,7 +27,7 @@ class DetectionScanner {
   bool found_ = false;
 };
 
-// Converts text: every line (ended by LF or CR LF) gets the four rows of the
+// Converts text: every line (ended by LF or CR LF) gets the rows of the
 // replacement table, matches taken only where they start a character of the
 // code page, and comes out ending in CR LF; a last line without a break gets
 // one. Every other byte (a lone CR, NUL, 0x1A) passes unchanged.

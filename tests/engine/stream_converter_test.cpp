@@ -152,8 +152,13 @@ TEST_P(StreamConverterTest, HandWrittenCases) {
 TEST_P(StreamConverterTest, PatternAroundChunkAndBlockBoundaries) {
   for (const nbrtest::ReferenceRow& row : kReferenceRows) {
     for (std::size_t chunk : {std::size_t(64), std::size_t(4096)}) {
+      // The text starts at the last byte of a chunk, at the next one's first
+      // or second byte, halfway across, with exactly one byte in the next
+      // chunk (what the carried tail must hold), at the end of the next
+      // chunk, and at the end of a block inside a chunk.
       for (std::size_t at : {chunk - 1, chunk, chunk + 1, chunk - row.searched.size() / 2,
-                             2 * chunk - row.searched.size(), chunk + 63 - row.searched.size()}) {
+                             chunk + 1 - row.searched.size(), 2 * chunk - row.searched.size(),
+                             chunk + 63 - row.searched.size()}) {
         for (const char* end : {"", "y", "yz\n"}) {
           const std::string text = std::string(at, 'x') + row.searched + end;
           EXPECT_EQ(Convert(text, CodePage::ShiftJis(), {chunk}), nbrtest::ReferenceConvert(text, CodePage::ShiftJis()))
@@ -201,30 +206,40 @@ TEST_P(StreamConverterTest, MatchesTheReferenceOnRandomTextAndChunks) {
 }
 
 // The kernels' masks and the detection search agree, bit for bit, with the
-// stop rules that the pattern table is derived from.
-TEST_P(StreamConverterTest, SearchesStopExactlyWhereTheRulesSay) {
+// probes derived from the pattern table, on random text of the probes' own
+// bytes.
+TEST_P(StreamConverterTest, SearchesStopExactlyWhereTheProbesSay) {
+  using engine::kProbeSpan;
+  using engine::StopsAt;
+  using engine::patterns::kDetectionProbes;
+  using engine::patterns::kRowProbes;
+  std::string alphabet = "\n\r\x82q";
+  for (const engine::Probe& probe : kRowProbes) {
+    for (const engine::ProbeByte& test : probe.bytes) alphabet += test.byte;
+  }
   std::mt19937 rng(7);
-  const char alphabet[] = "\\\"nokiftq\n\r\x82";
   const std::size_t blocks = 9;
-  std::string text(3 + blocks * engine::kSearchBlock + 3, 'x');
+  std::string text(blocks * engine::kSearchBlock + kProbeSpan, 'x');
   for (int round = 0; round < 300; ++round) {
-    for (char& c : text) c = alphabet[rng() % (sizeof alphabet - 1)];
-    const char* data = text.data() + 3;
+    // Few kinds of byte, so that each probe's bytes stand together often.
+    const std::size_t kinds = 2 + round % 5;
+    std::string bytes;
+    for (std::size_t k = 0; k < kinds; ++k) bytes += alphabet[rng() % alphabet.size()];
+    for (char& c : text) c = bytes[rng() % bytes.size()];
     std::uint64_t lines[blocks], stops[blocks];
-    engine::ConverterMasks(data, blocks, lines, stops);
+    engine::ConverterMasks(text.data(), blocks, lines, stops);
     for (std::size_t i = 0; i < blocks * engine::kSearchBlock; ++i) {
       const std::uint64_t bit = std::uint64_t(1) << (i % 64);
-      ASSERT_EQ((lines[i / 64] & bit) != 0, data[i] == '\n') << "round " << round << " at " << i;
-      const char* at = data + i;
-      ASSERT_EQ((stops[i / 64] & bit) != 0, engine::IsConverterStop(at[-3], at[-1], at[0], at[1], at[2]))
-          << "round " << round << " at " << i;
+      ASSERT_EQ((lines[i / 64] & bit) != 0, text[i] == '\n') << "round " << round << " at " << i;
+      ASSERT_EQ((stops[i / 64] & bit) != 0, StopsAt(kRowProbes, text.data() + i)) << "round " << round << " at " << i;
     }
     const std::size_t size = text.size();
     for (std::size_t from : {std::size_t(0), std::size_t(1), std::size_t(70)}) {
-      std::size_t expected = from < 3 ? 3 : from;
-      while (expected < size && !engine::IsDetectionStop(text[expected - 3], text[expected - 1], text[expected],
-                                                         expected + 2 < size ? text[expected + 2] : '\0')) {
-        ++expected;
+      std::size_t expected = from;
+      for (; expected < size; ++expected) {
+        char window[kProbeSpan];
+        for (std::size_t k = 0; k < kProbeSpan; ++k) window[k] = expected + k < size ? text[expected + k] : '\0';
+        if (StopsAt(kDetectionProbes, window)) break;
       }
       ASSERT_EQ(engine::FindDetectionStop(text.data(), from, size, size), expected) << "round " << round;
     }

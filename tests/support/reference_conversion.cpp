@@ -4,13 +4,6 @@
 
 namespace nbrtest {
 
-const ReferenceRow kReferenceRows[4] = {
-    {"indexOf(\"\\\\\")", "indexOf(\"/\")"},
-    {"lastIndexOf(\"\\\\\")", "lastIndexOf(\"/\")"},
-    {"\"skeleton\\\\target.htm\"", "\"skeleton/target.htm\""},
-    {"SetLessonItemCookie(name);", "SetLessonItemCookie(name.replace(/\\\\/,\"/\"));"},
-};
-
 namespace {
 
 // Returns true when `pos` starts a character of `line`, walking forward from

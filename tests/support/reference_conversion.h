@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "platform/code_page.h"
 
@@ -17,8 +18,14 @@ struct ReferenceRow {
   std::string replacement;
 };
 
-// The four rows of the replacement table, in order.
-extern const ReferenceRow kReferenceRows[4];
+// The rows of the replacement table, in order. (Inline in the header, so
+// that it is built before any table of the tests that refers to it.)
+inline const std::vector<ReferenceRow> kReferenceRows = {
+    {"indexOf(\"\\\\\")", "indexOf(\"/\")"},
+    {"lastIndexOf(\"\\\\\")", "lastIndexOf(\"/\")"},
+    {"\"skeleton\\\\target.htm\"", "\"skeleton/target.htm\""},
+    {"SetLessonItemCookie(name);", "SetLessonItemCookie(name.replace(/\\\\/,\"/\"));"},
+};
 
 std::string ReferenceConvert(const std::string& content, const platform::CodePage& codePage);
 
