@@ -3,8 +3,6 @@
 //                    engine's chunks, without the flush and the renames
 //   update FILE...   UpdateFile on each file, no backup kept
 //   detect FILE...   NeedsUpdate on each file; prints how many need it
-//   detect-mapped FILE...
-//                    the same scan through mapped views of each file
 //   walk FOLDER      the walk's listings and name tests alone, reading no
 //                    file; prints how many course files it met
 //   run FOLDER       UpdateFolder, no backup kept; prints the log's counts
@@ -129,7 +127,7 @@ bool PrintRows(const std::string& tool) {
 
 int Usage() {
   std::fprintf(stderr, "usage: nbr_bench convert IN OUT | update FILE... | detect FILE... |"
-                       " detect-mapped FILE... | walk FOLDER | run FOLDER | noop | rows sed|perl|sd\n");
+                       " walk FOLDER | run FOLDER | noop | rows sed|perl|sd\n");
   return 2;
 }
 
@@ -154,18 +152,13 @@ int main(int argc, char** argv) {
       long hits = 0;
       for (const std::string& file : args) hits += engine::NeedsUpdate(file) ? 1 : 0;
       std::printf("%ld\n", hits);
-    } else if (mode == "detect-mapped" && !args.empty()) {
-      long hits = 0;
-      for (const std::string& file : args) {
-        hits += engine::FileHoldsDetectionPattern(file, engine::FileReading::Mapped) ? 1 : 0;
-      }
-      std::printf("%ld\n", hits);
     } else if (mode == "walk" && args.size() == 1) {
       std::printf("%ld\n", Walk(args[0]));
     } else if (mode == "run" && args.size() == 1) {
       CountingSink sink;
       std::int32_t count = 0;
-      engine::UpdateRun run{false, codePage, count, sink};
+      engine::FixedRoutines routines(false, codePage);
+      engine::UpdateRun run{routines, count, sink};
       engine::UpdateFolder(args[0], 0, run);
       std::printf("%ld converted, %ld failed\n", sink.converted, sink.failed);
     } else if (mode == "rows" && args.size() == 1) {

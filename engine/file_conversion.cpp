@@ -54,7 +54,7 @@ bool NeedsUpdate(const std::string& path) {
   const platform::OsStatus opened = in.Open(path);
   if (platform::IsNotPlainFile(opened.code())) return true;  // for UpdateFile to fail
   ThrowIfFailed(opened, IoOperation::Open, path);
-  return FileHoldsDetectionPattern(in, path, kDetectionReading);
+  return FileHoldsDetectionPattern(in, path);
 }
 
 bool IsPlainFile(const std::string& path) {
@@ -92,6 +92,12 @@ bool UpdateFile(const std::string& path, bool keepBackup, const platform::CodePa
   }
   if (!keepBackup) platform::RemoveFile(backup);  // a read-only backup stays
   return true;
+}
+
+bool FixedRoutines::NeedsUpdate(const std::string& path) { return engine::NeedsUpdate(path); }
+
+bool FixedRoutines::UpdateFile(const std::string& path) {
+  return engine::UpdateFile(path, keepBackup_, codePage_, heartbeat_);
 }
 
 }  // namespace engine

@@ -47,6 +47,22 @@ bool IsPlainFile(const std::string& path);
 bool UpdateFile(const std::string& path, bool keepBackup, const platform::CodePage& codePage,
                 Heartbeat* heartbeat = nullptr);
 
+// The per-file routines of a run with one backup switch and code page
+// throughout: NeedsUpdate and UpdateFile above.
+class FixedRoutines : public FileRoutines {
+ public:
+  // `heartbeat` (when given, not owned) beats while files are converted.
+  FixedRoutines(bool keepBackup, const platform::CodePage& codePage, Heartbeat* heartbeat = nullptr)
+      : keepBackup_(keepBackup), codePage_(codePage), heartbeat_(heartbeat) {}
+  bool NeedsUpdate(const std::string& path) override;
+  bool UpdateFile(const std::string& path) override;
+
+ private:
+  bool keepBackup_;
+  platform::CodePage codePage_;
+  Heartbeat* heartbeat_;
+};
+
 // Puts right the temporary `temporaryPath` (IsTemporaryName of its name)
 // left by an interrupted UpdateFile: when its file's own name is missing
 // (the run stopped between the two renames), the temporary takes that name;

@@ -63,11 +63,8 @@ void UpdateFolder(const std::string& folder, int depth, UpdateRun& run) {
       run.log.FileLogged({fileDepth, path, Outcome::Failed, 0});
       return;
     }
-    const bool due = run.routines != nullptr ? run.routines->NeedsUpdate(path) : NeedsUpdate(path);
-    if (!due) return;
-    const bool converted = run.routines != nullptr ? run.routines->UpdateFile(path)
-                                                   : UpdateFile(path, run.keepBackup, run.codePage);
-    if (converted) {
+    if (!run.routines.NeedsUpdate(path)) return;
+    if (run.routines.UpdateFile(path)) {
       ++run.convertedCount;
       run.log.FileLogged({fileDepth, path, Outcome::Converted, run.convertedCount});
     } else {

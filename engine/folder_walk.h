@@ -11,13 +11,9 @@
 namespace engine {
 
 struct UpdateRun {
-  bool keepBackup;                 // the backup switch, without `routines`
-  platform::CodePage codePage;     // decides where a replacement may match, without `routines`
-  std::int32_t& convertedCount;    // the run's count; the walk only increments it
+  FileRoutines& routines;        // NeedsUpdate and UpdateFile for each course file
+  std::int32_t& convertedCount;  // the run's count; the walk only increments it
   ProgressSink& log;
-  // The per-file routines, not owned; nullptr: engine::NeedsUpdate, and
-  // engine::UpdateFile with keepBackup and codePage.
-  FileRoutines* routines = nullptr;
 };
 
 // Treats every course file in `folder` and below, depth-first:

@@ -21,7 +21,7 @@ class InputFile {
   // Reads up to `size` bytes into `buffer`; `got` is 0 at the end of the file.
   OsStatus Read(void* buffer, std::size_t size, std::size_t& got);
   void Close() { file_.Reset(); }
-  // The open file, for FileMapping.
+  // The open file.
   const FileHandle& handle() const { return file_; }
 
  private:

@@ -1,5 +1,6 @@
 #include "ui/unattended_run.h"
 
+#include "engine/file_conversion.h"
 #include "engine/folder_walk.h"
 #include "install/install_folder.h"
 #include "platform/code_page.h"
@@ -90,7 +91,8 @@ int RunUnattended(const UnattendedRun& run) {
         if (wasOld || lines.counts.due > 0) code = kExitUpdateNeeded;
       } else {
         std::int32_t convertedCount = 0;
-        engine::UpdateRun update{run.keepBackup, platform::CodePage::Ansi(), convertedCount, lines, run.routines};
+        engine::FixedRoutines fixed(run.keepBackup, platform::CodePage::Ansi());
+        engine::UpdateRun update{run.routines != nullptr ? *run.routines : fixed, convertedCount, lines};
         engine::UpdateFolder(run.folder, 0, update);
         install::WriteNewVersion(run.folder);
         if (lines.counts.failed > 0) code = kExitFailedFiles;

@@ -100,7 +100,7 @@ void TForm1::Button1Click() {
 void TForm1::QuitBtnClick() { Close(); }
 
 void TForm1::UpdateFolder(const std::string& folder, int depth) {
-  engine::UpdateRun run{false, platform::CodePage::Ansi(), ConvertedCount, Memo1, this};
+  engine::UpdateRun run{*this, ConvertedCount, Memo1};
   engine::UpdateFolder(folder, depth, run);
 }
 

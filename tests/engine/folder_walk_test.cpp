@@ -31,7 +31,8 @@ class FolderWalkTest : public nbrtest::TempFolderTest {
  protected:
   std::vector<std::wstring> Walk(bool keepBackup = false) {
     VectorLog log;
-    engine::UpdateRun run{keepBackup, platform::CodePage::ShiftJis(), count, log};
+    engine::FixedRoutines routines(keepBackup, platform::CodePage::ShiftJis());
+    engine::UpdateRun run{routines, count, log};
     engine::UpdateFolder(dir.path(), 0, run);
     return log.lines;
   }
@@ -151,7 +152,8 @@ TEST_F(FolderWalkTest, EmptyOrMissingFoldersLogNothing) {
   EXPECT_TRUE(Walk().empty());
   EXPECT_EQ(ReadBytes(dir / "plain.js"), "var a = 1;\n");
   VectorLog log;
-  engine::UpdateRun run{false, platform::CodePage::ShiftJis(), count, log};
+  engine::FixedRoutines routines(false, platform::CodePage::ShiftJis());
+  engine::UpdateRun run{routines, count, log};
   engine::UpdateFolder(dir / "missing", 0, run);
   EXPECT_TRUE(log.lines.empty());
 }

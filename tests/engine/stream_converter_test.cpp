@@ -5,8 +5,8 @@
 
 #include "engine/byte_search.h"
 #include "engine/file_detection.h"
+#include "engine/scratch_buffer.h"
 #include "platform/io_error.h"
-#include "platform/mapped_file.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/reference_conversion.h"
@@ -246,36 +246,32 @@ TEST_P(StreamConverterTest, SearchesStopExactlyWhereTheProbesSay) {
   }
 }
 
-// Detection of whole files: mapped and read give the same answers, with
-// the hit in the first or a later view, split across two views, or at the
-// very end; an empty file and a missing one.
+// Detection of whole files, read in chunks: the hit in the first or a later
+// chunk, split across two chunks, or at the very end; an empty file and a
+// missing one.
 using FileDetectionTest = nbrtest::TempFolderTest;
 
-TEST_F(FileDetectionTest, MappedAndReadAgree) {
+TEST_F(FileDetectionTest, HitsInAnyChunkAreFound) {
   using engine::FileHoldsDetectionPattern;
-  using engine::FileReading;
-  const std::size_t view = platform::kViewAlignment;
+  const std::size_t chunk = engine::kChunkSize;
   struct Case {
     std::string name, bytes;
     bool needs;
   };
-  const std::string filler(3 * view + 100, 'x');
+  const std::string filler(3 * chunk + 100, 'x');
   const Case cases[] = {
       {"empty.js", "", false},
       {"small.js", "a\n" + kOld1, true},
       {"none.js", filler + kOld3 + kOld4, false},
       {"later.js", filler + kOld2, true},
-      {"split.js", std::string(view - 5, 'x') + kOld1 + filler, true},
-      {"split2.js", std::string(2 * view - 11, 'x') + kOld2, true},
-      {"end.js", std::string(view - kOld1.size(), 'x') + kOld1, true},
-      {"near.js", std::string(view - 3, 'x') + "indexOf(\"\\\\\", i)", false},
+      {"split.js", std::string(chunk - 5, 'x') + kOld1 + filler, true},
+      {"split2.js", std::string(2 * chunk - 11, 'x') + kOld2, true},
+      {"end.js", std::string(chunk - kOld1.size(), 'x') + kOld1, true},
+      {"near.js", std::string(chunk - 3, 'x') + "indexOf(\"\\\\\", i)", false},
   };
   for (const Case& c : cases) {
     nbrtest::WriteBytes(dir / c.name, c.bytes);
-    for (FileReading reading : {FileReading::Mapped, FileReading::Read}) {
-      EXPECT_EQ(FileHoldsDetectionPattern(dir / c.name, reading, view), c.needs)
-          << c.name << (reading == FileReading::Mapped ? " mapped" : " read");
-    }
+    EXPECT_EQ(FileHoldsDetectionPattern(dir / c.name), c.needs) << c.name;
   }
   EXPECT_THROW(FileHoldsDetectionPattern(dir / "missing.js"), platform::IoError);
 }

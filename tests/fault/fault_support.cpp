@@ -141,7 +141,8 @@ std::map<std::string, engine::Outcome> Outcomes(const VectorSink& sink, const st
   return outcomes;
 }
 
-TestRun::TestRun(bool keepBackup) : run{keepBackup, platform::CodePage::ShiftJis(), count, sink} {}
+TestRun::TestRun(bool keepBackup)
+    : routines(keepBackup, platform::CodePage::ShiftJis()), run{routines, count, sink} {}
 
 HoldBudget::HoldBudget(unsigned milliseconds)
     : previousBudget_(platform::SetHoldBudget(milliseconds)), previousHeartbeat_(platform::SetHoldHeartbeat(this)) {}

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/file_conversion.h"
 #include "engine/folder_walk.h"
 #include "engine/progress_log.h"
 #include "platform/retry.h"
@@ -80,6 +81,7 @@ struct TestRun {
   explicit TestRun(bool keepBackup);
   std::int32_t count = 0;
   VectorSink sink;
+  engine::FixedRoutines routines;
   engine::UpdateRun run;
 };
 

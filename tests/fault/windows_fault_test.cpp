@@ -462,12 +462,13 @@ TEST_F(TempFolderTest, FoldersOfTheWalkCannotBeMovedAwayWhileItIsInThem) {
   ASSERT_TRUE(platform::CreateFolder(lesson).ok());
   for (const char* name : {"a.js", "b.htm", "c.js"}) WriteBytes(lesson + "\\" + name, kHit);
   MoveAwayRoutines routines(course, lesson);
-  TestRun run(false);
-  run.run.routines = &routines;
-  engine::UpdateFolder(course, 0, run.run);
+  std::int32_t count = 0;
+  VectorSink sink;
+  engine::UpdateRun run{routines, count, sink};
+  engine::UpdateFolder(course, 0, run);
   EXPECT_EQ(routines.tries, 3);
   EXPECT_EQ(routines.moved, 0) << "a folder of the walk was moved while the walk was in it";
-  EXPECT_EQ(run.count, 3);
+  EXPECT_EQ(count, 3);
   for (const char* name : {"a.js", "b.htm", "c.js"}) {
     EXPECT_EQ(ReadBytes(lesson + "\\" + name), ReferenceConvert(kHit, kShiftJis)) << name;
   }
