@@ -20,7 +20,7 @@ cmake --build build/win64 --target NBRUpdate nbr_bench bench_window_driver >/dev
 gen=build/native/bench/nbr_bench_gen
 exe=$PWD/build/win64/ui/NBRUpdate.exe
 console=$PWD/build/win64/bench/nbr_bench.exe
-driver=$PWD/build/win64/ui/bench_window_driver.exe
+driver=$PWD/build/win64/tests/ui/bench_window_driver.exe
 
 export WINEPREFIX=$PWD/build/win64/bench-window-wineprefix
 . tools/wine-env.sh
