@@ -85,6 +85,16 @@ inline std::vector<std::string> GrepTree(const std::string& folder) {
   return {"grep", "-rlF", "--include=*.js", "--include=*.htm", "-e", "{P1}", "-e", "{P2}", folder};
 }
 
+// The whole update of {D}/work, with and without the flush, then `peers`.
+inline std::vector<Command> RunOfWork(const std::vector<Command>& peers = {}) {
+  std::vector<Command> commands = {
+      {.label = "nbr run", .pipeline = {{"{DRV}", "run", "{D}/work"}}, .output = "{D}/log"},
+      {.label = "nbr run, no flush", .pipeline = {{"{DRV}", "run", "{D}/work"}}, .output = "{D}/log", .noFlush = true},
+  };
+  commands.insert(commands.end(), peers.begin(), peers.end());
+  return commands;
+}
+
 inline std::vector<Case> Cases() {
   return {
       ConvertCase("convert", "lines.js", "convert one file, {MIB} MiB lines"),
@@ -134,22 +144,13 @@ inline std::vector<Case> Cases() {
       {.name = "tree",
        .title = "update the tree",
        .prepare = {.remove = {"{D}/work"}, .linkTree = {{"{D}/tree", "{D}/work"}}},
-       .commands = {{.label = "nbr run", .pipeline = {{"{DRV}", "run", "{D}/work"}}, .output = "{D}/log"},
-                    {.label = "nbr run, no flush",
-                     .pipeline = {{"{DRV}", "run", "{D}/work"}},
-                     .output = "{D}/log",
-                     .noFlush = true},
-                    {.label = "grep -rlF + sed -i",
-                     .pipeline = {GrepTree("{D}/work"), {"xargs", "-r", "sed", "-i", "-f", "{D}/rows.sed"}}}},
+       .commands = RunOfWork({{.label = "grep -rlF + sed -i",
+                               .pipeline = {GrepTree("{D}/work"), {"xargs", "-r", "sed", "-i", "-f", "{D}/rows.sed"}}}}),
        .rows = {{"nbr run", "grep -rlF + sed -i"}, {"nbr run, no flush", "grep -rlF + sed -i"}}},
       {.name = "durability",
        .title = "{SMALL} files of 8 KiB",
        .prepare = {.remove = {"{D}/work"}, .linkTree = {{"{D}/small", "{D}/work"}}},
-       .commands = {{.label = "nbr run", .pipeline = {{"{DRV}", "run", "{D}/work"}}, .output = "{D}/log"},
-                    {.label = "nbr run, no flush",
-                     .pipeline = {{"{DRV}", "run", "{D}/work"}},
-                     .output = "{D}/log",
-                     .noFlush = true}},
+       .commands = RunOfWork(),
        .rows = {{"nbr run", "nbr run, no flush"}}},
       // The Windows build of the same driver under Wine, against the native
       // one: the window has no command line, so the console driver stands

@@ -12,15 +12,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <map>
 #include <random>
 #include <string>
 
 #include "engine/course_names.h"
 #include "install/install_folder.h"
-#include "platform/file_stream.h"
-#include "platform/files.h"
-#include "platform/path.h"
 #include "platform/win32/windows_api.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/window_driver.h"
@@ -37,34 +33,10 @@ const std::string kCourse = install::kDefaultInstallFolder;
 const int kStartSeconds = 30;
 const int kRunSeconds = 120;
 
-using Tree = std::map<std::string, std::string>;
+using Tree = TreeSnapshot;
 
-std::string Bytes(const std::string& path) {
-  platform::InputFile in;
-  if (!in.Open(path).ok()) return "<unreadable>";
-  std::string bytes;
-  std::string chunk(1 << 16, '\0');
-  std::size_t got = 0;
-  while (in.Read(chunk.data(), chunk.size(), got).ok() && got > 0) bytes.append(chunk, 0, got);
-  return bytes;
-}
-
-void Collect(const std::string& folder, const std::string& prefix, Tree& tree) {
-  for (const platform::FolderEntry& entry : platform::ListFolder(folder, 0)) {
-    const std::string path = platform::JoinPath(folder, entry.name);
-    if (entry.attributes & platform::kAttrDirectory) {
-      Collect(path, prefix + entry.name + "\\", tree);
-    } else {
-      tree[prefix + entry.name] = Bytes(path);
-    }
-  }
-}
-
-Tree Snapshot() {
-  Tree tree;
-  Collect(kCourse, "", tree);
-  return tree;
-}
+// The course's files by their names relative to it, each with its bytes.
+Tree Snapshot() { return SnapshotTree(kCourse, false); }
 
 // One start of the program, its window at hand.
 class Updater {

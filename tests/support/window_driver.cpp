@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/files.h"
+#include "platform/path.h"
 #include "tests/support/screenshot.h"
 #include "ui/form1_layout.h"
 #include "ui/run_log.h"
@@ -145,6 +147,36 @@ bool WriteWhole(const std::string& path, const std::string& bytes) {
   const bool written = ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) != FALSE;
   CloseHandle(file);
   return written && put == bytes.size();
+}
+
+namespace {
+
+void AddTree(const std::string& folder, const std::string& prefix, bool attributes, TreeSnapshot& into) {
+  for (const platform::FolderEntry& entry : platform::ListFolder(folder, 0)) {
+    const std::string path = platform::JoinPath(folder, entry.name);
+    const std::string name = prefix + entry.name;
+    std::string state;
+    if (attributes) {
+      WIN32_FILE_ATTRIBUTE_DATA data = {};
+      GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
+      state = std::to_string(data.dwFileAttributes) + "/" + std::to_string(data.ftLastWriteTime.dwLowDateTime) + "/" +
+              std::to_string(data.ftLastWriteTime.dwHighDateTime) + "/";
+    }
+    if ((entry.attributes & platform::kAttrDirectory) != 0) {
+      if (attributes) into[name] = state;
+      AddTree(path, name + "\\", attributes, into);
+    } else {
+      into[name] = state + ReadWhole(path);
+    }
+  }
+}
+
+}  // namespace
+
+TreeSnapshot SnapshotTree(const std::string& folder, bool attributes) {
+  TreeSnapshot snapshot;
+  AddTree(folder, "", attributes, snapshot);
+  return snapshot;
 }
 
 void SaveScreenshot(HWND window, const std::string& path, int seconds) {

@@ -36,28 +36,9 @@ const std::string kCourse = install::kDefaultInstallFolder;
 const char kLogFolder[] = "C:\\nbr-logs";
 const char kLog[] = "C:\\nbr-logs\\run.log";
 const int kWaitSeconds = 300;
+
 // Every entry below `folder`: its attributes, write time and bytes.
-using Snapshot = std::map<std::string, std::string>;
-void Take(const std::string& folder, Snapshot& into) {
-  for (const platform::FolderEntry& entry : platform::ListFolder(folder, 0)) {
-    const std::string path = platform::JoinPath(folder, entry.name);
-    WIN32_FILE_ATTRIBUTE_DATA data = {};
-    GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
-    std::string state = std::to_string(data.dwFileAttributes) + "/" + std::to_string(data.ftLastWriteTime.dwLowDateTime) +
-                        "/" + std::to_string(data.ftLastWriteTime.dwHighDateTime) + "/";
-    if ((entry.attributes & platform::kAttrDirectory) != 0) {
-      into[path] = state;
-      Take(path, into);
-    } else {
-      into[path] = state + ReadWhole(path);
-    }
-  }
-}
-Snapshot Take(const std::string& folder) {
-  Snapshot snapshot;
-  Take(folder, snapshot);
-  return snapshot;
-}
+TreeSnapshot Take(const std::string& folder) { return SnapshotTree(folder, true); }
 
 // The lines of the log file after its byte-order mark; "<no BOM>" first
 // when it lacks one.
@@ -188,7 +169,7 @@ const std::vector<std::pair<std::string, Case>> kCases = {
        ExpectClosing(what, 0);
        ExpectUpdated(kCourse, course, before, true, what);
        // Afterwards the check finds nothing, and changes nothing.
-       const Snapshot snapshot = Take(kCourse);
+       const TreeSnapshot snapshot = Take(kCourse);
        const Seen check = RunProgram(exe, "-verysilent -check " + kLogSwitch);
        ExpectCode(check, 0, what + ", then /CHECK");
        Check(LogLines().size() == 1, what + ", then /CHECK: only the closing line");
@@ -217,7 +198,7 @@ const std::vector<std::pair<std::string, Case>> kCases = {
     {"/CHECK before the update: 20, nothing changed",
      [](const std::string& exe, const std::string& what) {
        Prepare(kCourse);
-       const Snapshot snapshot = Take(kCourse);
+       const TreeSnapshot snapshot = Take(kCourse);
        const Seen seen = RunProgram(exe, "/VERYSILENT /CHECK " + kLogSwitch);
        ExpectCode(seen, 20, what);
        Check(Progress(LogLines()) == nbrtest::ExpectedLogLines(kCourse, engine::Outcome::Due), what + ": logs each file due");
@@ -227,7 +208,7 @@ const std::vector<std::pair<std::string, Case>> kCases = {
      [](const std::string& exe, const std::string& what) {
        Prepare(kCourse);
        DeleteFileA((std::string(kCourse) + "\\setting.htm").c_str());
-       const Snapshot snapshot = Take(kCourse);
+       const TreeSnapshot snapshot = Take(kCourse);
        ExpectCode(RunProgram(exe, "/VERYSILENT " + kLogSwitch), 2, what);
        ExpectClosing(what, 2);
        Check(Take(kCourse) == snapshot, what + ": no byte or attribute changed");
@@ -241,7 +222,7 @@ const std::vector<std::pair<std::string, Case>> kCases = {
     {"a log that cannot be written: 1, nothing changed",
      [](const std::string& exe, const std::string& what) {
        Prepare(kCourse);
-       const Snapshot snapshot = Take(kCourse);
+       const TreeSnapshot snapshot = Take(kCourse);
        ExpectCode(RunProgram(exe, "/VERYSILENT /LOG=C:\\no-such-folder\\run.log"), 1, what);
        Check(Take(kCourse) == snapshot, what + ": no byte or attribute changed");
      }},
