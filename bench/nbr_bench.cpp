@@ -7,9 +7,10 @@
 //                    file; prints how many course files it met
 //   run FOLDER       UpdateFolder, no backup kept; prints the log's counts
 //   noop             does nothing (the start-up time of the program)
+//   chunk            prints the engine's chunk in KiB (what it reads at once)
 //   rows sed|perl|sd the replacement table's rows for a peer tool, from the
 //                    engine's own table: a sed script, a perl -p script,
-//                    or a pipeline of `sd -s` commands
+//                    or for `sd -s` each row's two texts, a tab between
 // The same source builds natively and as a Windows console program, so a
 // run under Wine shows what the Windows build costs beyond its core.
 // Double-byte rule: code page 932 throughout, as on the course's systems.
@@ -98,36 +99,28 @@ std::string PerlLiteral(std::string_view text) {
   return out;
 }
 
-// Returns `text` in single quotes for the shell.
-std::string Quoted(std::string_view text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
 bool PrintRows(const std::string& tool) {
   using engine::patterns::kRows;
-  std::string pipeline;
   for (const engine::patterns::Row& row : kRows) {
     if (tool == "sed") {  // GNU basic regular expressions
       std::printf("s/%s/%s/g\n", Escaped(row.searched, "\\.*[]^$/").c_str(),
                   Escaped(row.replacement, "\\&/").c_str());
     } else if (tool == "perl") {  // a backslash makes any other byte itself
       std::printf("s/%s/%s/g;\n", PerlLiteral(row.searched).c_str(), PerlLiteral(row.replacement).c_str());
-    } else if (tool == "sd") {
-      pipeline += (pipeline.empty() ? "" : " | ") + std::string("sd -s ") + Quoted(row.searched) + " " +
-                  Quoted(row.replacement);
+    } else if (tool == "sd") {  // literal texts
+      std::printf("%.*s\t%.*s\n", static_cast<int>(row.searched.size()), row.searched.data(),
+                  static_cast<int>(row.replacement.size()), row.replacement.data());
     } else {
       return false;
     }
   }
-  if (tool == "sd") std::printf("%s\n", pipeline.c_str());
   return true;
 }
 
 int Usage() {
   std::fprintf(stderr, "usage: nbr_bench convert IN OUT | update FILE... | detect FILE... |"
-                       " walk FOLDER | run FOLDER | noop | rows sed|perl|sd\n");
+                       " walk FOLDER | run FOLDER | noop | chunk | rows sed|perl|sd
+");
   return 2;
 }
 
@@ -161,6 +154,8 @@ int main(int argc, char** argv) {
       engine::UpdateRun run{routines, count, sink};
       engine::UpdateFolder(args[0], 0, run);
       std::printf("%ld converted, %ld failed\n", sink.converted, sink.failed);
+    } else if (mode == "chunk" && args.empty()) {
+      std::printf("%zu\n", engine::kChunkSize >> 10);
     } else if (mode == "rows" && args.size() == 1) {
       if (!PrintRows(args[0])) return Usage();
     } else if (mode != "noop") {

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # bench-window.sh [COUNT...]: times the real window under Wine against the
 # console driver on the same trees (default 2000 6000 20000 files, each in
-# need of the update, 2 KiB each, 500 a folder) and prints one table line
-# per case:
-#   | window, N files | NBRUpdate under Wine | window s | console s | ratio x console |
+# need of the update, 2 KiB each, 500 a folder) and prints one line per
+# case, "FILES WINDOW_SECONDS CONSOLE_SECONDS" (tools/bench.sh hands them to
+# nbr_bench_run, which puts them in its table and goals).
 # The window's time runs from the press of Update to the closing box (a
 # driver works the window on a private Xvfb); the console driver's is the
 # whole `nbr_bench run` under Wine, start-up included. The x86-64 Windows
@@ -20,20 +20,15 @@ cmake --build build/win64 --target NBRUpdate nbr_bench bench_window_driver >/dev
 gen=build/native/bench/nbr_bench_gen
 exe=$PWD/build/win64/ui/NBRUpdate.exe
 console=$PWD/build/win64/bench/nbr_bench.exe
-driver=$PWD/build/win64/ui/bench_window_driver.exe
+driver=$PWD/build/win64/tests/ui/bench_window_driver.exe
 
 export WINEPREFIX=$PWD/build/win64/bench-window-wineprefix
 . tools/wine-env.sh
 . tools/wine-ui.sh
 wine_prepare_ui_prefix
-start_xvfb
 D=$(mktemp -d "$PWD/build/bench-window.XXXXXX")
-cleanup() {
-  rm -rf "$D"
-  wineserver -k 2>/dev/null || true
-  stop_xvfb
-}
-trap cleanup EXIT
+on_exit() { rm -rf "$D"; }
+start_wine_session
 loader=$(wine_loader_for "$exe")
 windows_path() { echo "Z:${1//\//\\}"; }
 
@@ -59,6 +54,5 @@ for n in "${counts[@]}"; do
     echo "bench-window: the window logged $lines lines, not $n" >&2
     exit 1
   fi
-  printf '| window, %d files | NBRUpdate under Wine | %.3f | %.3f | %.2f x console |\n' "$n" "$windowSeconds" \
-    "$consoleSeconds" "$(awk -v w="$windowSeconds" -v c="$consoleSeconds" 'BEGIN { print w / c }')"
+  echo "$n $windowSeconds $consoleSeconds"
 done

@@ -35,18 +35,12 @@ export WINEPREFIX=${NBR_RUN_PREFIX:-$PWD/build/run/wineprefix}
 . tools/wine-env.sh
 . tools/wine-ui.sh
 
-cleanup() { :; }
 if [ -z "${DISPLAY:-}" ]; then
   # Before any Wine process: the first one starts the prefix's server and
   # desktop, and a desktop started without a display shows no window.
   echo "run: no display (DISPLAY is not set): running the window under Xvfb"
-  start_xvfb
-  cleanup() {
-    wineserver -k 2>/dev/null || true
-    stop_xvfb
-  }
+  start_wine_session
 fi
-trap cleanup EXIT
 
 # Runs a command in the background, printing every 10 s that it still runs.
 with_progress() {

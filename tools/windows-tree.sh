@@ -10,7 +10,8 @@
 #                           code runs natively, else win64: the same sources
 #                           built for x86_64, for the bulk of the Windows tests.
 #   wine_require_loader_for EXE: returns 1, saying why and how to fix it,
-#                           when EXE is a 32-bit program that cannot run here.
+#                           when EXE is a 32-bit program that cannot run here
+#                           (after tools/wine-env.sh, for pe_machine).
 
 # Whether an enabled binfmt_misc entry hands i386 ELF programs to an emulator.
 i386_elf_emulated() {
@@ -51,10 +52,7 @@ TEXT
 }
 
 wine_require_loader_for() {
-  local exe=$1 offset machine
-  offset=$(od -An -tu4 -j60 -N4 "$exe" | tr -d ' ')
-  machine=$(od -An -tx2 -j$((offset + 4)) -N2 "$exe" | tr -d ' ')
-  if [ "$machine" = 014c ] && [ "$(wine32_support)" = none ]; then
+  if [ "$(pe_machine "$1")" = 014c ] && [ "$(wine32_support)" = none ]; then
     wine32_unsupported_message
     return 1
   fi

@@ -4,13 +4,24 @@ export LC_ALL=ja_JP.UTF-8
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 
+# Prints the machine field of a Windows executable's PE header, in hex:
+# 8664 for x86-64, 014c for i386.
+pe_machine() {
+  local offset
+  offset=$(od -An -tu4 -j60 -N4 "$1" | tr -d ' ')
+  od -An -tx2 -j$((offset + 4)) -N2 "$1" | tr -d ' '
+}
+
+# Prints the 64-bit Wine loader, which also runs the prefix's tools
+# (wineboot, reg) where the 32-bit one may run only emulated.
+wine64_loader() {
+  command -v wine64 || echo /usr/lib/wine/wine64
+}
+
 # Picks the Wine loader for a Windows executable: 64-bit or 32-bit.
 wine_loader_for() {
-  local exe=$1 offset machine
-  offset=$(od -An -tu4 -j60 -N4 "$exe" | tr -d ' ')
-  machine=$(od -An -tx2 -j$((offset + 4)) -N2 "$exe" | tr -d ' ')
-  if [ "$machine" = "8664" ]; then
-    command -v wine64 || echo /usr/lib/wine/wine64
+  if [ "$(pe_machine "$1")" = "8664" ]; then
+    wine64_loader
   else
     command -v wine
   fi
@@ -38,7 +49,7 @@ wine_prepare_prefix() {
     flock 9
     if [ ! -f "$WINEPREFIX/system.reg" ] || [ ! -f "$WINEPREFIX/.nbr-ready" ]; then
       local loader
-      loader=$(command -v wine64 || echo /usr/lib/wine/wine64)
+      loader=$(wine64_loader)
       [ -x "$loader" ] || loader=$(command -v wine)
       "$loader" wineboot -i >/dev/null 2>&1
       "$loader" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1

@@ -1,6 +1,9 @@
 # Sourced, after tools/wine-env.sh: what running the window under Wine needs.
 #   wine_prepare_ui_prefix   wine_prepare_prefix, then Japanese font replacements
 #   start_xvfb / stop_xvfb   a private Xvfb on a free display (sets DISPLAY, XVFB_PID)
+#   start_wine_session       start_xvfb, and at the script's exit its own
+#                            on_exit (when it defines one), the prefix's Wine
+#                            processes ended and the display stopped
 
 # The window asks for Tahoma, whose Japanese glyphs come by font linking from
 # MS UI Gothic, and for ＭＳ ゴシック; Wine has neither, so without these
@@ -11,7 +14,7 @@ wine_prepare_ui_prefix() {
     flock 9
     if [ ! -f "$WINEPREFIX/.nbr-fonts" ]; then
       local loader key=HKCU\\Software\\Wine\\Fonts\\Replacements pair
-      loader=$(command -v wine64 || echo /usr/lib/wine/wine64)
+      loader=$(wine64_loader)
       for pair in "MS UI Gothic=IPAPGothic" "ＭＳ ゴシック=IPAGothic" "MS Gothic=IPAGothic" \
                   "ＭＳ Ｐゴシック=IPAPGothic" "MS PGothic=IPAPGothic"; do
         "$loader" reg add "$key" /v "${pair%%=*}" /d "${pair#*=}" /f >/dev/null 2>&1
@@ -50,4 +53,17 @@ stop_xvfb() {
     wait "$XVFB_PID" 2>/dev/null || true
     XVFB_PID=
   fi
+}
+
+# Takes the script's EXIT trap: a script that needs more clean-up defines
+# on_exit, which runs first.
+start_wine_session() {
+  start_xvfb
+  trap end_wine_session EXIT
+}
+
+end_wine_session() {
+  if declare -F on_exit >/dev/null; then on_exit || true; fi
+  wineserver -k 2>/dev/null || true
+  stop_xvfb
 }

@@ -1,5 +1,6 @@
-// The captions and texts of the window's message boxes, and the program's
-// title.
+// The captions and texts of the window's message boxes, its error box and
+// its log file, and the program's title. The form's own captions are in
+// ui/form1_layout.h.
 #pragma once
 
 namespace ui::messages {
@@ -21,6 +22,21 @@ inline constexpr const wchar_t* kUpdatedText =
 // An update run has ended.
 inline constexpr const wchar_t* kEndedCaption = L"アップデート終了";
 inline constexpr const wchar_t* kEndedText = L"アップデートが終了しました。";
+
+// The error box for an I/O error that ended a handler (ui/error_text.h):
+// what could not be done, then one line each for the file, the temporary,
+// the system's reason and the code.
+inline constexpr const wchar_t* kCannotOpen = L"ファイルを開けませんでした。";
+inline constexpr const wchar_t* kCannotCreate = L"ファイルを作成できませんでした。";
+inline constexpr const wchar_t* kCannotRead = L"ファイルを読み込めませんでした。";
+inline constexpr const wchar_t* kCannotWrite = L"ファイルに書き込めませんでした。";
+inline constexpr const wchar_t* kCannotFlush = L"ファイルの内容をディスクに書き出せませんでした。";
+inline constexpr const wchar_t* kCannotRename = L"ファイルの名前を変更できませんでした。";
+inline constexpr const wchar_t* kCannotHandle = L"ファイルを扱えませんでした。";
+inline constexpr const wchar_t* kErrorFile = L"ファイル：";
+inline constexpr const wchar_t* kErrorTemporary = L"一時ファイル：";
+inline constexpr const wchar_t* kErrorReason = L"理由：";
+inline constexpr const wchar_t* kErrorCode = L"エラー コード：";
 
 // Shown by Windows to a user who shuts down or logs off during a run.
 inline constexpr const wchar_t* kRunningReason = L"アップデート中です。終わるまでお待ちください。";

@@ -5,14 +5,13 @@
 namespace vcl {
 namespace {
 
-constexpr wchar_t kMutexName[] = L"Global\\NBRUpdate-1.0.2";
 constexpr wchar_t kFormClass[] = L"TForm1";
 
 }  // namespace
 
 bool SingleInstance::Acquire() {
   if (mutex_.valid()) return true;
-  UniqueKernelObject mutex(CreateMutexW(nullptr, FALSE, kMutexName));
+  UniqueKernelObject mutex(CreateMutexW(nullptr, FALSE, kSingleInstanceMutexName));
   const DWORD error = GetLastError();
   if (!mutex.valid()) {
     // ERROR_ACCESS_DENIED (5): a copy under another account (SYSTEM) made
@@ -20,7 +19,7 @@ bool SingleInstance::Acquire() {
     // a global object at all (no SeCreateGlobalPrivilege outside the
     // console session), and only then is there no mutex to open.
     if (error != ERROR_ACCESS_DENIED) return true;
-    UniqueKernelObject other(OpenMutexW(SYNCHRONIZE, FALSE, kMutexName));
+    UniqueKernelObject other(OpenMutexW(SYNCHRONIZE, FALSE, kSingleInstanceMutexName));
     return !other.valid() && GetLastError() == ERROR_FILE_NOT_FOUND;
   }
   if (error == ERROR_ALREADY_EXISTS) return false;

@@ -8,6 +8,10 @@
 
 namespace vcl {
 
+// The mutex's name: one name per version, so that another version's copy
+// does not count.
+inline constexpr const wchar_t* kSingleInstanceMutexName = L"Global\\NBRUpdate-1.0.2";
+
 class SingleInstance {
  public:
   // Creates or opens the program's mutex. Returns true when this is the

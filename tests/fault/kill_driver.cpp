@@ -11,126 +11,59 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <map>
+#include <optional>
 #include <random>
 #include <string>
 
 #include "engine/course_names.h"
-#include "platform/file_stream.h"
-#include "platform/files.h"
-#include "platform/path.h"
+#include "install/install_folder.h"
 #include "platform/win32/windows_api.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/window_driver.h"
 #include "tools/coursegen/sample_course.h"
+#include "ui/form1_layout.h"
+#include "ui/messages.h"
 
 namespace {
 
-const char kCourse[] = "C:\\Program Files\\NBR";
-int failures = 0;
+using namespace nbrtest;
+namespace layout = ui::layout;
 
-void Expect(bool ok, const std::string& what) {
-  if (ok) return;
-  std::fprintf(stderr, "FAILED: %s\n", what.c_str());
-  ++failures;
-}
+const std::string kCourse = install::kDefaultInstallFolder;
+const int kStartSeconds = 30;
+const int kRunSeconds = 120;
 
-[[noreturn]] void Abort(const std::string& what) {
-  std::fprintf(stderr, "FAILED: %s\n", what.c_str());
-  std::exit(1);
-}
+using Tree = TreeSnapshot;
 
-using Tree = std::map<std::string, std::string>;
-
-std::string Bytes(const std::string& path) {
-  platform::InputFile in;
-  if (!in.Open(path).ok()) return "<unreadable>";
-  std::string bytes;
-  std::string chunk(1 << 16, '\0');
-  std::size_t got = 0;
-  while (in.Read(chunk.data(), chunk.size(), got).ok() && got > 0) bytes.append(chunk, 0, got);
-  return bytes;
-}
-
-void Collect(const std::string& folder, const std::string& prefix, Tree& tree) {
-  for (const platform::FolderEntry& entry : platform::ListFolder(folder, 0)) {
-    const std::string path = platform::JoinPath(folder, entry.name);
-    if (entry.attributes & platform::kAttrDirectory) {
-      Collect(path, prefix + entry.name + "\\", tree);
-    } else {
-      tree[prefix + entry.name] = Bytes(path);
-    }
-  }
-}
-
-Tree Snapshot() {
-  Tree tree;
-  Collect(kCourse, "", tree);
-  return tree;
-}
-
-// Waits up to `seconds` for `found` to give a window, or nullptr.
-HWND Await(const std::function<HWND()>& found, int seconds) {
-  for (int i = 0; i < seconds * 20; ++i) {
-    if (HWND window = found()) return window;
-    Sleep(50);
-  }
-  return nullptr;
-}
-
-HWND VisibleBox(const wchar_t* caption) {
-  HWND box = FindWindowW(L"#32770", caption);
-  return box != nullptr && IsWindowVisible(box) ? box : nullptr;
-}
-
-HWND Button(HWND main, const wchar_t* caption) {
-  HWND button = FindWindowExW(main, nullptr, L"Button", caption);
-  if (button == nullptr) Abort("no button in the window");
-  return button;
-}
+// The course's files by their names relative to it, each with its bytes.
+Tree Snapshot() { return SnapshotTree(kCourse, false); }
 
 // One start of the program, its window at hand.
 class Updater {
  public:
-  explicit Updater(const std::string& exe) {
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    std::string command = "\"" + exe + "\"";
-    if (!CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process_)) {
-      Abort("cannot start " + exe);
-    }
-    WaitForInputIdle(process_.hProcess, 30000);
-    main_ = Await([] { return FindWindowW(L"TForm1", nullptr); }, 30);
-    if (main_ == nullptr) Abort("no window TForm1");
+  explicit Updater(const std::string& exe) : process_(exe) {
+    WaitForInputIdle(process_.handle(), kStartSeconds * 1000);
+    main_ = WaitFor(FindForm, "window TForm1", kStartSeconds);
   }
-  Updater(const Updater&) = delete;
-  Updater& operator=(const Updater&) = delete;
   ~Updater() {
-    if (WaitForSingleObject(process_.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(process_.hProcess, 1);
-    CloseHandle(process_.hThread);
-    CloseHandle(process_.hProcess);
+    if (!process_.Ended(10000)) process_.Kill(1);
   }
 
   // Picks default.htm at the default place (the dialog offers it), answers
   // the box that a course at 1.0.2 gives, ticks the backup box as asked.
   void Choose(bool keepBackup) {
-    PostMessageW(Button(main_, L"ファイル指定"), BM_CLICK, 0, 0);
-    HWND dialog = Await([] { return VisibleBox(L"『ヌビレト』のインストールフォルダのdefault.htmを指定してください。"); }, 30);
-    if (dialog == nullptr) Abort("no open-file dialog");
-    PostMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    Press(Control(main_, layout::kButton1));
+    PressOk(WaitOpenDialog(kStartSeconds));
     // A course at 1.0.2 gives a box first; the button is enabled after it.
-    HWND update = Button(main_, L"アップデート");
-    for (int i = 0; i < 600 && !IsWindowEnabled(update); ++i) {
-      if (HWND updated = VisibleBox(L"アップデート済み")) PostMessageW(GetDlgItem(updated, IDOK), BM_CLICK, 0, 0);
-      Sleep(50);
-    }
-    Expect(IsWindowEnabled(update) != FALSE, "the update button is enabled after the file choice");
-    HWND backup = FindWindowExW(main_, nullptr, L"Button", nullptr);
-    for (; backup != nullptr; backup = FindWindowExW(main_, backup, L"Button", nullptr)) {
-      if ((GetWindowLongW(backup, GWL_STYLE) & 0xF) == BS_AUTOCHECKBOX) break;
-    }
-    if (backup == nullptr) Abort("no backup check box");
+    HWND update = Control(main_, layout::kUpdate);
+    Check(WaitUntil(
+              [&] {
+                if (HWND updated = FindBox(ui::messages::kUpdatedCaption)) PressOk(updated);
+                return IsWindowEnabled(update) != FALSE;
+              },
+              kStartSeconds),
+          "the update button is enabled after the file choice");
+    HWND backup = Control(main_, layout::kBackup);
     if ((SendMessageW(backup, BM_GETCHECK, 0, 0) == BST_CHECKED) != keepBackup) {
       SendMessageW(backup, BM_CLICK, 0, 0);
     }
@@ -138,45 +71,32 @@ class Updater {
 
   // Presses the update button; returns the tick count of the press.
   DWORD StartUpdate() {
-    PostMessageW(Button(main_, L"アップデート"), BM_CLICK, 0, 0);
+    Press(Control(main_, layout::kUpdate));
     return GetTickCount();
   }
 
   // Waits for the closing box, answers it and quits; returns its tick count.
   DWORD FinishUpdate() {
-    HWND ended = Await([] { return VisibleBox(L"アップデート終了"); }, 120);
+    HWND ended = WaitFor([] { return FindBox(ui::messages::kEndedCaption); }, "closing box", kRunSeconds);
     const DWORD at = GetTickCount();
-    if (ended == nullptr) Abort("no closing box within 120 s");
-    PostMessageW(GetDlgItem(ended, IDOK), BM_CLICK, 0, 0);
-    HWND quit = Button(main_, L"終了");
-    for (int i = 0; i < 200 && !IsWindowEnabled(quit); ++i) Sleep(50);
-    PostMessageW(quit, BM_CLICK, 0, 0);
+    PressOk(ended);
+    HWND quit = Control(main_, layout::kQuitBtn);
+    WaitUntil([&] { return IsWindowEnabled(quit) != FALSE; }, 10);
+    Press(quit);
     return at;
   }
 
   // Returns how many lines the progress log shows now (0 when it cannot
   // be read).
   std::size_t LoggedLines() const {
-    HWND memo = FindWindowExW(main_, nullptr, L"Edit", nullptr);
-    if (memo == nullptr) return 0;
-    wchar_t text[8192];
-    DWORD_PTR got = 0;
-    if (!SendMessageTimeoutW(memo, WM_GETTEXT, sizeof text / sizeof text[0], reinterpret_cast<LPARAM>(text),
-                             SMTO_ABORTIFHUNG, 1000, &got)) {
-      return 0;
-    }
-    std::size_t lines = 0;
-    for (DWORD_PTR i = 0; i < got; ++i) lines += text[i] == L'\n' ? 1 : 0;
-    return lines + (got > 0 && text[got - 1] != L'\n' ? 1 : 0);
+    const std::optional<std::wstring> text = TextWithin(Memo(main_), 1000);
+    return text ? SplitLines(*text).size() : 0;
   }
 
-  void Kill() {
-    TerminateProcess(process_.hProcess, 9);
-    WaitForSingleObject(process_.hProcess, 10000);
-  }
+  void Kill() { process_.Kill(9); }
 
  private:
-  PROCESS_INFORMATION process_ = {};
+  Process process_;
   HWND main_ = nullptr;
 };
 
@@ -218,7 +138,7 @@ int main(int argc, char** argv) {
 
   std::size_t due = 0;
   for (const auto& [name, bytes] : original) due += bytes != withBackups.at(name) ? 1 : 0;
-  if (due < 3) Abort("the course has too few files to convert");
+  if (due < 3) Fail("the course has too few files to convert");
   const DWORD perFile = whole / static_cast<DWORD>(due);
 
   // Each kill waits for the log to reach a share of the files (spread over
@@ -249,19 +169,19 @@ int main(int argc, char** argv) {
       const std::string& done = withBackups.at(name);
       const auto own = killed.find(name);
       if (own != killed.end()) {
-        Expect(own->second == bytes || own->second == done, name + " holds its original or converted bytes" + when);
+        Check(own->second == bytes || own->second == done, name + " holds its original or converted bytes" + when);
         converted += bytes != done && own->second == done ? 1 : 0;
       } else {
         const auto backup = killed.find(engine::BackupNameOf(name));
         const auto temporary = killed.find(engine::TemporaryNameOf(name));
-        Expect(backup != killed.end() && backup->second == bytes, name + " is missing, its backup not the original" + when);
-        Expect(temporary != killed.end() && temporary->second == done, name + " is missing, no whole temporary" + when);
+        Check(backup != killed.end() && backup->second == bytes, name + " is missing, its backup not the original" + when);
+        Check(temporary != killed.end() && temporary->second == done, name + " is missing, no whole temporary" + when);
       }
     }
     const std::string marker = killed.count("ver.txt") ? killed.at("ver.txt") : "<missing>";
     std::string shown;  // the marker with its line break visible
     for (char c : marker) shown += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
-    Expect(marker == original.at("ver.txt") || marker == "1.0.2", "ver.txt reads \"" + marker + "\"" + when);
+    Check(marker == original.at("ver.txt") || marker == "1.0.2", "ver.txt reads \"" + marker + "\"" + when);
     midway += converted > 0 && converted < due ? 1 : 0;
 
     {
@@ -276,17 +196,17 @@ int main(int argc, char** argv) {
     for (const auto& [name, bytes] : original) {
       const std::string backup = engine::BackupNameOf(name);
       if (!expected.count(backup) && after.count(backup)) {
-        Expect(after.at(backup) == bytes, backup + " left behind holds the original" + when);
+        Check(after.at(backup) == bytes, backup + " left behind holds the original" + when);
         after.erase(backup);
         ++left;
       }
     }
-    Expect(after == expected, "the run after the kill ends with the tree of an uninterrupted run" + when);
+    Check(after == expected, "the run after the kill ends with the tree of an uninterrupted run" + when);
     std::printf("kill %d after %zu lines and %lu ms: %zu of %zu files converted, ver.txt \"%s\", "
                 "%d backups left behind\n",
                 trial, lines, static_cast<unsigned long>(within), converted, due, shown.c_str(), left);
   }
-  std::printf("kill test: %d of %d kills fell midway through the run; %d failures\n", midway, kills, failures);
-  Expect(kills < 4 || midway >= 2, "at least two kills fell midway through the run");
-  return failures == 0 ? 0 : 1;
+  std::printf("kill test: %d of %d kills fell midway through the run; %d failures\n", midway, kills, Failures());
+  Check(kills < 4 || midway >= 2, "at least two kills fell midway through the run");
+  return ExitCode();
 }

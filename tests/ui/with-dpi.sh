@@ -10,7 +10,7 @@ export WINEPREFIX=$prefix
 . "$here/tools/wine-env.sh"
 . "$here/tools/wine-ui.sh"
 wine_prepare_ui_prefix
-loader=$(command -v wine64 || echo /usr/lib/wine/wine64)
+loader=$(wine64_loader)
 "$loader" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
 wineserver -w
 mkdir -p "$shots"

@@ -10,11 +10,6 @@ shift 2
 . "$here/tools/wine-env.sh"
 . "$here/tools/wine-ui.sh"
 wine_prepare_ui_prefix
-start_xvfb
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  stop_xvfb
-}
-trap cleanup EXIT
+start_wine_session
 loader=$(wine_loader_for "$1")
 timeout -k 5 "$seconds" "$loader" "$@"

@@ -36,19 +36,14 @@ fi
 wine_require_loader_for "$exe"
 wine_prepare_ui_prefix
 if [ -n "$windows_name" ]; then
-  "$(command -v wine64 || echo /usr/lib/wine/wine64)" reg add 'HKCU\Software\Wine' /v Version /d "$windows_name" /f \
+  "$(wine64_loader)" reg add 'HKCU\Software\Wine' /v Version /d "$windows_name" /f \
     >/dev/null 2>&1
   wineserver -w
 fi
-start_xvfb
 course="$WINEPREFIX/drive_c/Program Files/NBR"
 locked=
-cleanup() {
-  [ -n "$locked" ] && chattr -i "$locked" 2>/dev/null
-  wineserver -k 2>/dev/null || true
-  stop_xvfb
-}
-trap cleanup EXIT
+on_exit() { [ -z "$locked" ] || chattr -i "$locked" 2>/dev/null; }
+start_wine_session
 
 windows_path() { echo "Z:${1//\//\\}"; }
 loader=$(wine_loader_for "$driver")

@@ -6,71 +6,46 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "engine/course_names.h"
+#include "engine/progress_log.h"
+#include "install/install_folder.h"
 #include "platform/files.h"
 #include "platform/path.h"
 #include "platform/win32/windows_api.h"
 #include "tests/support/temp_folder.h"
-#include "tests/ui/e2e/whole_file.h"
+#include "tests/support/reference_conversion.h"
+#include "tests/support/window_driver.h"
 #include "tests/ui/expected_log.h"
 #include "tools/coursegen/sample_course.h"
+#include "ui/form1_layout.h"
+#include "ui/messages.h"
 #include "ui/run_log.h"
+#include "vcl/single_instance.h"
 
 namespace {
 
-const char kCourse[] = "C:\\Program Files\\NBR";
+using namespace nbrtest;
+namespace messages = ui::messages;
+
+const std::string kCourse = install::kDefaultInstallFolder;
 const char kLogFolder[] = "C:\\nbr-logs";
 const char kLog[] = "C:\\nbr-logs\\run.log";
 const int kWaitSeconds = 300;
-int failures = 0;
-
-void Check(bool ok, const std::string& what) {
-  if (!ok) {
-    std::fprintf(stderr, "FAILED: %s\n", what.c_str());
-    ++failures;
-  }
-}
 
 // Every entry below `folder`: its attributes, write time and bytes.
-using Snapshot = std::map<std::string, std::string>;
-void Take(const std::string& folder, Snapshot& into) {
-  for (const platform::FolderEntry& entry : platform::ListFolder(folder, 0)) {
-    const std::string path = platform::JoinPath(folder, entry.name);
-    WIN32_FILE_ATTRIBUTE_DATA data = {};
-    GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
-    std::string state = std::to_string(data.dwFileAttributes) + "/" + std::to_string(data.ftLastWriteTime.dwLowDateTime) +
-                        "/" + std::to_string(data.ftLastWriteTime.dwHighDateTime) + "/";
-    if ((entry.attributes & platform::kAttrDirectory) != 0) {
-      into[path] = state;
-      Take(path, into);
-    } else {
-      into[path] = state + e2e::ReadWhole(path);
-    }
-  }
-}
-Snapshot Take(const std::string& folder) {
-  Snapshot snapshot;
-  Take(folder, snapshot);
-  return snapshot;
-}
+TreeSnapshot Take(const std::string& folder) { return SnapshotTree(folder, true); }
 
 // The lines of the log file after its byte-order mark; "<no BOM>" first
 // when it lacks one.
 std::vector<std::string> LogLines() {
-  const std::string bytes = e2e::ReadWhole(kLog);
-  std::vector<std::string> lines;
+  const std::string bytes = ReadWhole(kLog);
   if (bytes.compare(0, 3, "\xEF\xBB\xBF") != 0) return {"<no BOM>"};
-  for (std::size_t at = 3; at < bytes.size();) {
-    std::size_t end = bytes.find("\r\n", at);
-    if (end == std::string::npos) end = bytes.size();
-    lines.push_back(bytes.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
+  return SplitLines(bytes, 3);
 }
 
 std::vector<std::string> Progress(const std::vector<std::string>& lines) {
@@ -79,23 +54,6 @@ std::vector<std::string> Progress(const std::vector<std::string>& lines) {
 
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-struct Started {
-  PROCESS_INFORMATION process = {};
-};
-
-Started Start(const std::string& exe, const std::string& arguments) {
-  Started started;
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  std::string command = "\"" + exe + "\" " + arguments;
-  if (!CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &started.process)) {
-    std::fprintf(stderr, "FAILED: cannot start %s (error %lu)\n", exe.c_str(), GetLastError());
-    std::exit(1);
-  }
-  return started;
 }
 
 // What the program showed while it ran.
@@ -120,48 +78,33 @@ BOOL CALLBACK Look(HWND window, LPARAM param) {
   wchar_t name[64] = {};
   GetClassNameW(window, name, 64);
   if (std::wstring(name) == L"#32770") watch.seen->box = true;
-  if (std::wstring(name) != L"TForm1") return TRUE;
+  if (std::wstring(name) != ui::layout::kForm1.className) return TRUE;
   HWND memo = FindWindowExW(window, nullptr, L"Edit", nullptr);
-  wchar_t text[65536];
-  DWORD_PTR got = 0;
-  if (memo == nullptr || !SendMessageTimeoutW(memo, WM_GETTEXT, 65536, reinterpret_cast<LPARAM>(text),
-                                              SMTO_ABORTIFHUNG, 200, &got)) {
-    return TRUE;
-  }
-  std::vector<std::wstring> lines;
-  const std::wstring all(text, got);
-  for (std::size_t at = 0; at < all.size();) {
-    std::size_t end = all.find(L"\r\n", at);
-    if (end == std::wstring::npos) end = all.size();
-    lines.push_back(all.substr(at, end - at));
-    at = end + 2;
-  }
-  watch.seen->memo.push_back(lines);
+  if (memo == nullptr) return TRUE;
+  if (const std::optional<std::wstring> text = TextWithin(memo, 200)) watch.seen->memo.push_back(SplitLines(*text));
   return TRUE;
 }
 
 // Waits for the end of the process, looking at its windows every 5 ms.
-Seen Finish(Started& started) {
+Seen Finish(Process& process) {
   Seen seen;
-  Watch watch{started.process.dwProcessId, &seen};
+  Watch watch{process.id(), &seen};
   const DWORD until = GetTickCount() + kWaitSeconds * 1000;
-  while (WaitForSingleObject(started.process.hProcess, 5) == WAIT_TIMEOUT) {
+  while (!process.Ended(5)) {
     EnumWindows(&Look, reinterpret_cast<LPARAM>(&watch));
     if (GetTickCount() > until) {
-      std::fprintf(stderr, "FAILED: the program did not end in %d s\n", kWaitSeconds);
-      TerminateProcess(started.process.hProcess, 99);
+      Check(false, "the program ends within " + std::to_string(kWaitSeconds) + " s");
+      process.Kill(99);
     }
   }
-  GetExitCodeProcess(started.process.hProcess, &seen.code);
-  CloseHandle(started.process.hThread);
-  CloseHandle(started.process.hProcess);
+  seen.code = process.ExitCode();
   return seen;
 }
 
 Seen RunProgram(const std::string& exe, const std::string& arguments) {
   DeleteFileA(kLog);
-  Started started = Start(exe, arguments);
-  return Finish(started);
+  Process process(exe, arguments);
+  return Finish(process);
 }
 
 coursegen::CourseSummary Prepare(const std::string& folder, const coursegen::CourseOptions& options = {}) {
@@ -170,30 +113,26 @@ coursegen::CourseSummary Prepare(const std::string& folder, const coursegen::Cou
   return coursegen::WriteSampleCourse(folder, options);
 }
 
-bool HasOldHandling(const std::string& bytes) {
-  return bytes.find("indexOf(\"\\\\\")") != std::string::npos;
-}
-
 // Checks the course after an update run as after one in the window.
 void ExpectUpdated(const std::string& folder, const coursegen::CourseSummary& course,
                    const std::map<std::string, std::string>& before, bool backups, const std::string& what) {
-  Check(e2e::ReadWhole(folder + "\\ver.txt") == "1.0.2", what + ": ver.txt reads 1.0.2");
+  Check(ReadWhole(folder + "\\ver.txt") == "1.0.2", what + ": ver.txt reads 1.0.2");
   for (const std::string& name : course.needsUpdate) {
     const std::string path = folder + "\\" + name;
-    Check(!HasOldHandling(e2e::ReadWhole(path)), what + ": " + name + " converted");
-    const std::string backup = e2e::ReadWhole(engine::BackupNameOf(path));
+    Check(!ReferenceNeedsUpdate(ReadWhole(path)), what + ": " + name + " converted");
+    const std::string backup = ReadWhole(engine::BackupNameOf(path));
     Check(backups ? backup == before.at(name) : backup == "<missing>",
           what + ": " + name + (backups ? " backed up as it was" : " has no backup"));
   }
   for (const std::string& name : course.untouched) {
-    if (name != "ver.txt") Check(e2e::ReadWhole(folder + "\\" + name) == before.at(name), what + ": " + name + " untouched");
+    if (name != "ver.txt") Check(ReadWhole(folder + "\\" + name) == before.at(name), what + ": " + name + " untouched");
   }
 }
 
 std::map<std::string, std::string> Contents(const std::string& folder, const coursegen::CourseSummary& course) {
   std::map<std::string, std::string> contents;
   for (const auto* names : {&course.needsUpdate, &course.untouched}) {
-    for (const std::string& name : *names) contents[name] = e2e::ReadWhole(folder + "\\" + name);
+    for (const std::string& name : *names) contents[name] = ReadWhole(folder + "\\" + name);
   }
   return contents;
 }
@@ -202,7 +141,9 @@ void ExpectCode(const Seen& seen, DWORD code, const std::string& what) {
   Check(seen.code == code, what + ": exit code " + std::to_string(code) + ", not " + std::to_string(seen.code));
 }
 
-void ExpectClosing(const std::string& what, const std::string& has) {
+// Checks that the log's closing line gives exit code `code`.
+void ExpectClosing(const std::string& what, int code) {
+  const std::string has = Utf8(messages::kExitCode + std::to_wstring(code) + messages::kEnd);
   const std::vector<std::string> lines = LogLines();
   Check(!lines.empty() && lines.back().find(has) != std::string::npos,
         what + ": the log's closing line has \"" + has + "\": " + (lines.empty() ? "" : lines.back()));
@@ -225,10 +166,10 @@ const std::vector<std::pair<std::string, Case>> kCases = {
        Check(!seen.window, what + ": no window ever visible");
        Check(expected.size() == course.needsUpdate.size(), what + ": the engine finds every file to update");
        Check(Progress(LogLines()) == expected, what + ": the log's lines are the window's");
-       ExpectClosing(what, "終了コード 0）");
+       ExpectClosing(what, 0);
        ExpectUpdated(kCourse, course, before, true, what);
        // Afterwards the check finds nothing, and changes nothing.
-       const Snapshot snapshot = Take(kCourse);
+       const TreeSnapshot snapshot = Take(kCourse);
        const Seen check = RunProgram(exe, "-verysilent -check " + kLogSwitch);
        ExpectCode(check, 0, what + ", then /CHECK");
        Check(LogLines().size() == 1, what + ", then /CHECK: only the closing line");
@@ -257,7 +198,7 @@ const std::vector<std::pair<std::string, Case>> kCases = {
     {"/CHECK before the update: 20, nothing changed",
      [](const std::string& exe, const std::string& what) {
        Prepare(kCourse);
-       const Snapshot snapshot = Take(kCourse);
+       const TreeSnapshot snapshot = Take(kCourse);
        const Seen seen = RunProgram(exe, "/VERYSILENT /CHECK " + kLogSwitch);
        ExpectCode(seen, 20, what);
        Check(Progress(LogLines()) == nbrtest::ExpectedLogLines(kCourse, engine::Outcome::Due), what + ": logs each file due");
@@ -267,9 +208,9 @@ const std::vector<std::pair<std::string, Case>> kCases = {
      [](const std::string& exe, const std::string& what) {
        Prepare(kCourse);
        DeleteFileA((std::string(kCourse) + "\\setting.htm").c_str());
-       const Snapshot snapshot = Take(kCourse);
+       const TreeSnapshot snapshot = Take(kCourse);
        ExpectCode(RunProgram(exe, "/VERYSILENT " + kLogSwitch), 2, what);
-       ExpectClosing(what, "終了コード 2）");
+       ExpectClosing(what, 2);
        Check(Take(kCourse) == snapshot, what + ": no byte or attribute changed");
      }},
     {"a bad switch: 1, no window",
@@ -281,7 +222,7 @@ const std::vector<std::pair<std::string, Case>> kCases = {
     {"a log that cannot be written: 1, nothing changed",
      [](const std::string& exe, const std::string& what) {
        Prepare(kCourse);
-       const Snapshot snapshot = Take(kCourse);
+       const TreeSnapshot snapshot = Take(kCourse);
        ExpectCode(RunProgram(exe, "/VERYSILENT /LOG=C:\\no-such-folder\\run.log"), 1, what);
        Check(Take(kCourse) == snapshot, what + ": no byte or attribute changed");
      }},
@@ -295,20 +236,22 @@ const std::vector<std::pair<std::string, Case>> kCases = {
        CloseHandle(file);
        ExpectCode(seen, 4, what);
        Check(!seen.window, what + ": no window, no box");
-       Check(e2e::ReadWhole(std::string(kCourse) + "\\ver.txt") == "1.0.1\r\n", what + ": ver.txt untouched");
-       ExpectClosing(what, "終了コード 4）");
+       Check(ReadWhole(std::string(kCourse) + "\\ver.txt") == "1.0.1\r\n", what + ": ver.txt untouched");
+       ExpectClosing(what, 4);
      }},
     {"a taken backup name: a failure line, 3, ver.txt written",
      [](const std::string& exe, const std::string& what) {
        const coursegen::CourseSummary course = Prepare(kCourse);
        const std::string path = std::string(kCourse) + "\\" + course.needsUpdate.front();
-       e2e::WriteWhole(engine::BackupNameOf(path), "taken");
+       WriteWhole(engine::BackupNameOf(path), "taken");
        const Seen seen = RunProgram(exe, "/VERYSILENT " + kLogSwitch);
        ExpectCode(seen, 3, what);
+       const std::string failedEnd =
+           Utf8(engine::FormatLogLine({.depth = 0, .path = "", .outcome = engine::Outcome::Failed, .ordinal = 0}));
        bool failed = false;
-       for (const std::string& line : LogLines()) failed = failed || EndsWith(line, "\\" + course.needsUpdate.front() + "  失敗");
+       for (const std::string& line : LogLines()) failed = failed || EndsWith(line, "\\" + course.needsUpdate.front() + failedEnd);
        Check(failed, what + ": the log has its failure line");
-       Check(e2e::ReadWhole(std::string(kCourse) + "\\ver.txt") == "1.0.2", what + ": ver.txt reads 1.0.2");
+       Check(ReadWhole(std::string(kCourse) + "\\ver.txt") == "1.0.2", what + ": ver.txt reads 1.0.2");
      }},
     {"a second copy: 1618",
      [](const std::string& exe, const std::string& what) {
@@ -316,19 +259,19 @@ const std::vector<std::pair<std::string, Case>> kCases = {
        big.lessons = 40;
        big.pagesPerLesson = 10;
        Prepare(kCourse, big);
-       Started first = Start(exe, "/VERYSILENT");
+       Process first(exe, "/VERYSILENT");
        // The first copy holds its mutex from its start to its end; held
        // still meanwhile, it cannot end before the second copy has asked.
        HANDLE mutex = nullptr;
        for (int i = 0; i < kWaitSeconds * 1000 && mutex == nullptr; ++i) {
-         mutex = OpenMutexW(SYNCHRONIZE, FALSE, L"Global\\NBRUpdate-1.0.2");
-         if (mutex == nullptr && WaitForSingleObject(first.process.hProcess, 1) != WAIT_TIMEOUT) break;
+         mutex = OpenMutexW(SYNCHRONIZE, FALSE, vcl::kSingleInstanceMutexName);
+         if (mutex == nullptr && first.Ended(1)) break;
        }
        Check(mutex != nullptr, what + ": the first copy holds the mutex while it runs");
        if (mutex != nullptr) CloseHandle(mutex);
-       SuspendThread(first.process.hThread);
+       SuspendThread(first.thread());
        ExpectCode(RunProgram(exe, "/VERYSILENT /CHECK"), 1618, what);
-       ResumeThread(first.process.hThread);
+       ResumeThread(first.thread());
        ExpectCode(Finish(first), 0, what + ": the first copy");
      }},
     {"no /DIR, the course only in the folder for 32-bit programs: found, 0",
@@ -359,9 +302,9 @@ int main(int argc, char** argv) {
   }
   CreateDirectoryA(kLogFolder, nullptr);
   for (const auto& [what, run] : kCases) {
-    const int before = failures;
+    const int before = Failures();
     run(argv[1], what);
-    std::printf("%s: %s\n", failures == before ? "ok" : "FAILED", what.c_str());
+    std::printf("%s: %s\n", Failures() == before ? "ok" : "FAILED", what.c_str());
   }
-  return failures == 0 ? 0 : 1;
+  return ExitCode();
 }
