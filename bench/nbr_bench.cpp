@@ -119,8 +119,7 @@ bool PrintRows(const std::string& tool) {
 
 int Usage() {
   std::fprintf(stderr, "usage: nbr_bench convert IN OUT | update FILE... | detect FILE... |"
-                       " walk FOLDER | run FOLDER | noop | chunk | rows sed|perl|sd
-");
+                       " walk FOLDER | run FOLDER | noop | chunk | rows sed|perl|sd\n");
   return 2;
 }
 
