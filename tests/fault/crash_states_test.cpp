@@ -91,6 +91,7 @@ struct Invariant {
 };
 
 class CrashStatesTest : public ::testing::TestWithParam<bool> {
+#ifndef _WIN32
  protected:
   // States are laid out in memory (tmpfs) where there is one: the flushes of
   // thousands of second runs cost nothing there.
@@ -109,6 +110,7 @@ class CrashStatesTest : public ::testing::TestWithParam<bool> {
   }
   std::string savedTmp;
   bool hadTmp = false;
+#endif
 };
 
 TEST_P(CrashStatesTest, EveryStateAPowerLossLeavesConverges) {

@@ -49,6 +49,15 @@ Snapshot TakeSnapshot(const std::string& root);
 // first of them a detection pattern), Shift_JIS text among them.
 std::string CourseText(std::size_t bytes, int hits, unsigned seed);
 
+// The backend's codes for the failures that the seam tests make: one that
+// no retry waits out (EIO; ERROR_WRITE_FAULT), a refusal (EACCES;
+// ERROR_WRITE_PROTECT, since Windows' ERROR_ACCESS_DENIED on a plain file may
+// be a momentary hold), and another program's momentary hold (EBUSY;
+// ERROR_SHARING_VIOLATION).
+extern const platform::OsErrorCode kFailureCode;
+extern const platform::OsErrorCode kRefusedCode;
+extern const platform::OsErrorCode kHeldCode;
+
 class VectorSink : public engine::ProgressSink {
  public:
   void FileLogged(const engine::LoggedFile& file) override { files.push_back(file); }

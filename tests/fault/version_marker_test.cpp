@@ -79,7 +79,7 @@ TEST_F(TempFolderTest, EachFailedOperationOfTheVersionMarkerLeavesTheOldOne) {
       bool threw = false;
       {
         FileRecorder recorder;
-        recorder.FailNth(kind, nth, EIO);
+        recorder.FailNth(kind, nth, kFailureCode);
         try {
           install::WriteNewVersion(folder.path());
         } catch (const platform::IoError& error) {
