@@ -13,6 +13,7 @@
 #include "engine/folder_walk.h"
 #include "engine/progress_log.h"
 #include "platform/retry.h"
+#include "tests/support/vector_sink.h"
 
 namespace nbrtest {
 
@@ -57,12 +58,6 @@ std::string CourseText(std::size_t bytes, int hits, unsigned seed);
 extern const platform::OsErrorCode kFailureCode;
 extern const platform::OsErrorCode kRefusedCode;
 extern const platform::OsErrorCode kHeldCode;
-
-class VectorSink : public engine::ProgressSink {
- public:
-  void FileLogged(const engine::LoggedFile& file) override { files.push_back(file); }
-  std::vector<engine::LoggedFile> files;
-};
 
 // For its lifetime: the budget for waiting out a held file
 // (platform::SetHoldBudget), and itself as the heartbeat of those waits,

@@ -1,6 +1,7 @@
 // The order of UpdateFile's file operations, and what each failure leaves:
 // every create, write, flush, close, rename and deletion of a conversion is
 // failed in turn through the file seam, on either backend.
+#include <cstdio>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -130,6 +131,7 @@ TEST_F(UpdateFileSeamTest, EachFailedOperationLeavesTheFileWhole) {
       }
     }
   }
+  std::printf("seam: %d conversions, each with one of its operations failed\n", cases);
   EXPECT_GE(cases, 12);
 }
 
