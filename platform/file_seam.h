@@ -1,11 +1,11 @@
-// A seam in the file services for tests: an observer that the POSIX backend
-// tells of each file-system operation, in program order, before it is made
-// (and may fail it) and after (with its result); each attempt of an
-// operation that is retried (platform/retry.h) is reported as one. The
-// tests record runs with it and fail the n-th rename, create, write or
-// flush, or make it meet a momentary hold (EBUSY). The Win32 backend
-// does not report; under Windows the tests make their faults for real (files
-// held open, read-only files). Not thread-safe: install it around a run.
+// A seam in the file services for tests: an observer that the file
+// services (platform/files.cpp, file_stream.cpp, replace_file.cpp, above
+// both backends) tell of each file-system operation, in program order,
+// before it is made (and may fail it) and after (with its result); each
+// attempt of an operation that is retried (platform/retry.h) is reported as
+// one. The tests record runs with it and fail the n-th rename, create, write
+// or flush, or make it meet a momentary hold. Not thread-safe: install it
+// around a run.
 #pragma once
 
 #include <cstddef>

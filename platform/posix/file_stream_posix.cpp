@@ -1,13 +1,11 @@
-// Byte-exact file input and output on POSIX file descriptors.
+// The calls beneath InputFile and OutputFile on POSIX file descriptors.
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/file_seam.h"
-#include "platform/file_stream.h"
+#include "platform/backend.h"
 #include "platform/posix/native_path.h"
-#include "platform/retry.h"
 
 namespace platform {
 namespace {
@@ -28,34 +26,33 @@ OsStatus OpenInto(FileHandle& file, const std::string& path, int flags) {
 
 void FileTraits::Close(std::intptr_t file) { close(static_cast<int>(file)); }
 
-OsStatus InputFile::Open(const std::string& path) {
-  return Observed(FileEvent::OnName(FileOperation::Open, path), [&](FileEvent& event) {
-    // A link is not followed (ELOOP). O_NONBLOCK keeps the open of a pipe
-    // from waiting for a writer, O_NOCTTY a terminal from becoming ours;
-    // anything but a regular file is refused then, reading nothing.
-    const OsStatus status = OpenInto(file_, path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-    if (!status.ok()) return status;
-    struct stat st;
-    if (fstat(Fd(file_), &st) != 0) {
-      const OsStatus failed = LastError();
-      file_.Reset();
-      return failed;
-    }
-    if (!S_ISREG(st.st_mode)) {
-      file_.Reset();
-      // Windows refuses to open a folder as a file; so does this backend.
-      return OsStatus::Error(S_ISDIR(st.st_mode) ? EISDIR : ENXIO);
-    }
-    fcntl(Fd(file_), F_SETFL, fcntl(Fd(file_), F_GETFL) & ~O_NONBLOCK);
-    event.handle = file_.get();
-    return status;
-  });
+namespace backend {
+
+OsStatus OpenForReading(FileHandle& file, const std::string& path) {
+  // A link is not followed (ELOOP). O_NONBLOCK keeps the open of a pipe
+  // from waiting for a writer, O_NOCTTY a terminal from becoming ours;
+  // anything but a regular file is refused then, reading nothing.
+  const OsStatus status = OpenInto(file, path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  if (!status.ok()) return status;
+  struct stat st;
+  if (fstat(Fd(file), &st) != 0) {
+    const OsStatus failed = LastError();
+    file.Reset();
+    return failed;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    file.Reset();
+    // Windows refuses to open a folder as a file; so does this backend.
+    return OsStatus::Error(S_ISDIR(st.st_mode) ? EISDIR : ENXIO);
+  }
+  fcntl(Fd(file), F_SETFL, fcntl(Fd(file), F_GETFL) & ~O_NONBLOCK);
+  return status;
 }
 
-OsStatus InputFile::Read(void* buffer, std::size_t size, std::size_t& got) {
+OsStatus Read(const FileHandle& file, void* buffer, std::size_t size, std::size_t& got) {
   got = 0;
   for (;;) {
-    const ssize_t n = read(Fd(file_), buffer, size);
+    const ssize_t n = read(Fd(file), buffer, size);
     if (n >= 0) {
       got = static_cast<std::size_t>(n);
       return OsStatus();
@@ -64,65 +61,42 @@ OsStatus InputFile::Read(void* buffer, std::size_t size, std::size_t& got) {
   }
 }
 
-OsStatus OutputFile::CreateNew(const std::string& path) {
-  return RetryWhileHeld(path, {}, [&] {
-    return Observed(FileEvent::OnName(FileOperation::Create, path), [&](FileEvent& event) {
-      const OsStatus status = OpenInto(file_, path, O_WRONLY | O_CREAT | O_EXCL);
-      event.handle = file_.get();
-      return status;
-    });
-  });
+OsStatus CreateExclusive(FileHandle& file, const std::string& path) {
+  return OpenInto(file, path, O_WRONLY | O_CREAT | O_EXCL);
 }
 
-OsStatus OutputFile::CreateOrTruncate(const std::string& path) {
-  return Observed(FileEvent::OnName(FileOperation::CreateOrTruncate, path), [&](FileEvent& event) {
-    struct stat st;
-    const posix::NativeEntry native = posix::Resolve(path);
-    if (fstatat(native.folder, native.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-        (st.st_mode & S_IWUSR) == 0) {
-      return OsStatus::Error(EACCES);
+OsStatus CreateOrTruncate(FileHandle& file, const std::string& path) {
+  return OpenInto(file, path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW);
+}
+
+std::uint64_t Position(const FileHandle& file) {
+  return static_cast<std::uint64_t>(lseek(Fd(file), 0, SEEK_CUR));
+}
+
+OsStatus Write(const FileHandle& file, const void* data, std::size_t size) {
+  const char* bytes = static_cast<const char*>(data);
+  std::size_t left = size;
+  while (left > 0) {
+    const ssize_t n = write(Fd(file), bytes, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return LastError();
     }
-    const OsStatus status = OpenInto(file_, path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW);
-    event.handle = file_.get();
-    return status;
-  });
+    bytes += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return OsStatus();
 }
 
-OsStatus OutputFile::Write(const void* data, std::size_t size) {
-  FileEvent event = FileEvent::OnHandle(FileOperation::Write, file_.get());
-  event.data = data;
-  event.size = size;
-  if (CurrentFileSeam() != nullptr) event.offset = static_cast<std::uint64_t>(lseek(Fd(file_), 0, SEEK_CUR));
-  return Observed(event, [&](FileEvent&) {
-    const char* bytes = static_cast<const char*>(data);
-    std::size_t left = size;
-    while (left > 0) {
-      const ssize_t n = write(Fd(file_), bytes, left);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return LastError();
-      }
-      bytes += n;
-      left -= static_cast<std::size_t>(n);
-    }
-    return OsStatus();
-  });
+OsStatus Flush(const FileHandle& file) {
+  if (fsync(Fd(file)) != 0) return LastError();
+  return OsStatus();
 }
 
-OsStatus OutputFile::Flush() {
-  return Observed(FileEvent::OnHandle(FileOperation::Flush, file_.get()), [&](FileEvent&) {
-    if (fsync(Fd(file_)) != 0) return LastError();
-    return OsStatus();
-  });
+OsStatus Close(std::intptr_t file) {
+  if (close(static_cast<int>(file)) != 0) return LastError();
+  return OsStatus();
 }
 
-OsStatus OutputFile::Close() {
-  if (!file_.valid()) return OsStatus();
-  return Observed(FileEvent::OnHandle(FileOperation::Close, file_.get()), [&](FileEvent&) {
-    const int fd = static_cast<int>(file_.Release());
-    if (close(fd) != 0) return LastError();
-    return OsStatus();
-  });
-}
-
+}  // namespace backend
 }  // namespace platform

@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/file_seam.h"
+#include "platform/backend.h"
 #include "platform/files.h"
 #include "platform/path.h"
 #include "platform/posix/native_path.h"
@@ -120,57 +120,48 @@ std::vector<FolderEntry> ListFolder(const std::string& folder, FileAttributes ex
   return entries;
 }
 
-OsStatus MoveNoReplace(const std::string& from, const std::string& to) {
-  return RetryWhileHeld(from, to, [&] {
-    return Observed(FileEvent::OnName(FileOperation::Rename, from, to), [&](FileEvent&) {
-      const posix::NativeEntry source = posix::Resolve(from);
-      const posix::NativeEntry target = posix::Resolve(to);
-      if (renameat2(source.folder, source.c_str(), target.folder, target.c_str(), RENAME_NOREPLACE) == 0) {
-        return OsStatus();
-      }
-      if (errno != EINVAL && errno != ENOSYS) return LastError();
-      // A file system without RENAME_NOREPLACE: a hard link refuses an
-      // existing name in the same way.
-      if (linkat(source.folder, source.c_str(), target.folder, target.c_str(), 0) != 0) return LastError();
-      if (unlinkat(source.folder, source.c_str(), 0) != 0) {
-        const OsStatus failed = LastError();
-        unlinkat(target.folder, target.c_str(), 0);
-        return failed;
-      }
-      return OsStatus();
-    });
-  });
-}
+namespace backend {
 
-OsStatus RemoveFile(const std::string& path) {
-  return RetryWhileHeld(path, {}, [&] {
-    return Observed(FileEvent::OnName(FileOperation::Remove, path), [&](FileEvent&) {
-      const posix::NativeEntry native = posix::Resolve(path);
-      struct stat st;
-      if (fstatat(native.folder, native.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return LastError();
-      if (S_ISDIR(st.st_mode)) return OsStatus::Error(EISDIR);
-      if (!S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return OsStatus::Error(EACCES);
-      if (unlinkat(native.folder, native.c_str(), 0) != 0) return LastError();
-      return OsStatus();
-    });
-  });
-}
+const OsErrorCode kReadOnlyRefused = EACCES;
+const OsErrorCode kFolderRefused = EISDIR;
 
-OsStatus CreateFolder(const std::string& path) {
-  return Observed(FileEvent::OnName(FileOperation::CreateFolder, path), [&](FileEvent&) {
-    const posix::NativeEntry native = posix::Resolve(path);
-    if (mkdirat(native.folder, native.c_str(), 0777) != 0) return LastError();
+OsStatus RenameNoReplace(const std::string& from, const std::string& to) {
+  const posix::NativeEntry source = posix::Resolve(from);
+  const posix::NativeEntry target = posix::Resolve(to);
+  if (renameat2(source.folder, source.c_str(), target.folder, target.c_str(), RENAME_NOREPLACE) == 0) {
     return OsStatus();
-  });
+  }
+  if (errno != EINVAL && errno != ENOSYS) return LastError();
+  // A file system without RENAME_NOREPLACE: a hard link refuses an
+  // existing name in the same way.
+  if (linkat(source.folder, source.c_str(), target.folder, target.c_str(), 0) != 0) return LastError();
+  if (unlinkat(source.folder, source.c_str(), 0) != 0) {
+    const OsStatus failed = LastError();
+    unlinkat(target.folder, target.c_str(), 0);
+    return failed;
+  }
+  return OsStatus();
 }
 
-OsStatus RemoveFolder(const std::string& path) {
-  return Observed(FileEvent::OnName(FileOperation::RemoveFolder, path), [&](FileEvent&) {
-    const posix::NativeEntry native = posix::Resolve(path);
-    if (unlinkat(native.folder, native.c_str(), AT_REMOVEDIR) != 0) return LastError();
-    return OsStatus();
-  });
+OsStatus Unlink(const std::string& path) {
+  const posix::NativeEntry native = posix::Resolve(path);
+  if (unlinkat(native.folder, native.c_str(), 0) != 0) return LastError();
+  return OsStatus();
 }
+
+OsStatus MakeFolder(const std::string& path) {
+  const posix::NativeEntry native = posix::Resolve(path);
+  if (mkdirat(native.folder, native.c_str(), 0777) != 0) return LastError();
+  return OsStatus();
+}
+
+OsStatus RemoveEmptyFolder(const std::string& path) {
+  const posix::NativeEntry native = posix::Resolve(path);
+  if (unlinkat(native.folder, native.c_str(), AT_REMOVEDIR) != 0) return LastError();
+  return OsStatus();
+}
+
+}  // namespace backend
 
 std::string TemporaryFolder() {
   const char* dir = std::getenv("TMPDIR");

@@ -1,8 +1,7 @@
-// Byte-exact file input and output on Win32 file handles.
+// The calls beneath InputFile and OutputFile on Win32 file handles.
 #include <algorithm>
 
-#include "platform/file_stream.h"
-#include "platform/retry.h"
+#include "platform/backend.h"
 #include "platform/win32/windows_api.h"
 
 namespace platform {
@@ -28,61 +27,62 @@ constexpr std::size_t kMaxRequest = std::size_t(1) << 30;
 
 void FileTraits::Close(std::intptr_t file) { CloseHandle(reinterpret_cast<HANDLE>(file)); }
 
-OsStatus InputFile::Open(const std::string& path) {
+namespace backend {
+
+OsStatus OpenForReading(FileHandle& file, const std::string& path) {
   // A reparse point is opened itself, not what it leads to, and refused; a
   // name that the ANSI calls take for a device ("con.js", "nul.htm") opens
   // the device, which is refused too.
   const OsStatus opened =
-      OpenInto(file_, path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
+      OpenInto(file, path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
   if (!opened.ok()) return opened;
-  if (GetFileType(Handle(file_)) != FILE_TYPE_DISK) {
-    file_.Reset();
+  if (GetFileType(Handle(file)) != FILE_TYPE_DISK) {
+    file.Reset();
     return OsStatus::Error(ERROR_BAD_FILE_TYPE);
   }
   BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(Handle(file_), &info)) {
+  if (!GetFileInformationByHandle(Handle(file), &info)) {
     const OsStatus failed = LastError();
-    file_.Reset();
+    file.Reset();
     return failed;
   }
   if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-    file_.Reset();
+    file.Reset();
     return OsStatus::Error(kErrorStoppedOnLink);
   }
   return opened;
 }
 
-OsStatus InputFile::Read(void* buffer, std::size_t size, std::size_t& got) {
+OsStatus Read(const FileHandle& file, void* buffer, std::size_t size, std::size_t& got) {
   DWORD n = 0;
   got = 0;
-  if (!ReadFile(Handle(file_), buffer, static_cast<DWORD>(std::min(size, kMaxRequest)), &n, nullptr)) {
+  if (!ReadFile(Handle(file), buffer, static_cast<DWORD>(std::min(size, kMaxRequest)), &n, nullptr)) {
     return LastError();
   }
   got = n;
   return OsStatus();
 }
 
-OsStatus OutputFile::CreateNew(const std::string& path) {
-  // A name whose file was just deleted while another program holds it stays
-  // taken until that program closes it (ERROR_ACCESS_DENIED meanwhile).
-  return RetryWhileHeld(path, {}, [&] { return OpenInto(file_, path, GENERIC_WRITE, 0, CREATE_NEW); });
+OsStatus CreateExclusive(FileHandle& file, const std::string& path) {
+  return OpenInto(file, path, GENERIC_WRITE, 0, CREATE_NEW);
 }
 
-OsStatus OutputFile::CreateOrTruncate(const std::string& path) {
-  // Windows refuses CREATE_ALWAYS on a read-only file (ERROR_ACCESS_DENIED);
-  // Wine running as root opens it anyway, so the rule is checked here too.
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-    return OsStatus::Error(ERROR_ACCESS_DENIED);
-  }
-  return OpenInto(file_, path, GENERIC_WRITE, 0, CREATE_ALWAYS);
+OsStatus CreateOrTruncate(FileHandle& file, const std::string& path) {
+  return OpenInto(file, path, GENERIC_WRITE, 0, CREATE_ALWAYS);
 }
 
-OsStatus OutputFile::Write(const void* data, std::size_t size) {
+std::uint64_t Position(const FileHandle& file) {
+  LARGE_INTEGER zero{};
+  LARGE_INTEGER position{};
+  if (!SetFilePointerEx(Handle(file), zero, &position, FILE_CURRENT)) return 0;
+  return static_cast<std::uint64_t>(position.QuadPart);
+}
+
+OsStatus Write(const FileHandle& file, const void* data, std::size_t size) {
   const char* bytes = static_cast<const char*>(data);
   while (size > 0) {
     DWORD n = 0;
-    if (!WriteFile(Handle(file_), bytes, static_cast<DWORD>(std::min(size, kMaxRequest)), &n, nullptr)) {
+    if (!WriteFile(Handle(file), bytes, static_cast<DWORD>(std::min(size, kMaxRequest)), &n, nullptr)) {
       return LastError();
     }
     bytes += n;
@@ -91,15 +91,15 @@ OsStatus OutputFile::Write(const void* data, std::size_t size) {
   return OsStatus();
 }
 
-OsStatus OutputFile::Flush() {
-  if (!FlushFileBuffers(Handle(file_))) return LastError();
+OsStatus Flush(const FileHandle& file) {
+  if (!FlushFileBuffers(Handle(file))) return LastError();
   return OsStatus();
 }
 
-OsStatus OutputFile::Close() {
-  const HANDLE handle = reinterpret_cast<HANDLE>(file_.Release());
-  if (handle != INVALID_HANDLE_VALUE && !CloseHandle(handle)) return LastError();
+OsStatus Close(std::intptr_t file) {
+  if (!CloseHandle(reinterpret_cast<HANDLE>(file))) return LastError();
   return OsStatus();
 }
 
+}  // namespace backend
 }  // namespace platform

@@ -2,6 +2,7 @@
 // which reads the wide names and makes their ANSI forms itself.
 #include <cwchar>
 
+#include "platform/backend.h"
 #include "platform/code_page.h"
 #include "platform/files.h"
 #include "platform/path.h"
@@ -111,29 +112,32 @@ std::vector<FolderEntry> ListFolder(const std::string& folder, FileAttributes ex
   return entries;
 }
 
-OsStatus MoveNoReplace(const std::string& from, const std::string& to) {
-  return RetryWhileHeld(from, to, [&] {
-    if (!MoveFileA(from.c_str(), to.c_str())) return LastError();
-    return OsStatus();
-  });
+namespace backend {
+
+const OsErrorCode kReadOnlyRefused = ERROR_ACCESS_DENIED;
+const OsErrorCode kFolderRefused = ERROR_ACCESS_DENIED;
+
+OsStatus RenameNoReplace(const std::string& from, const std::string& to) {
+  if (!MoveFileA(from.c_str(), to.c_str())) return LastError();
+  return OsStatus();
 }
 
-OsStatus RemoveFile(const std::string& path) {
-  return RetryWhileHeld(path, {}, [&] {
-    if (!DeleteFileA(path.c_str())) return LastError();
-    return OsStatus();
-  });
+OsStatus Unlink(const std::string& path) {
+  if (!DeleteFileA(path.c_str())) return LastError();
+  return OsStatus();
 }
 
-OsStatus CreateFolder(const std::string& path) {
+OsStatus MakeFolder(const std::string& path) {
   if (!CreateDirectoryA(path.c_str(), nullptr)) return LastError();
   return OsStatus();
 }
 
-OsStatus RemoveFolder(const std::string& path) {
+OsStatus RemoveEmptyFolder(const std::string& path) {
   if (!RemoveDirectoryA(path.c_str())) return LastError();
   return OsStatus();
 }
+
+}  // namespace backend
 
 std::string TemporaryFolder() {
   char buffer[MAX_PATH + 1];

@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/vector_sink.h"
 
 namespace {
 
@@ -21,20 +22,14 @@ using nbrtest::WriteBytes;
 const std::string kOld = "x.indexOf(\"\\\\\");\n";
 const std::string kNew = "x.indexOf(\"/\");\r\n";
 
-class VectorLog : public engine::ProgressSink {
- public:
-  void FileLogged(const LoggedFile& file) override { lines.push_back(FormatLogLine(file)); }
-  std::vector<std::wstring> lines;
-};
-
 class FolderWalkTest : public nbrtest::TempFolderTest {
  protected:
   std::vector<std::wstring> Walk(bool keepBackup = false) {
-    VectorLog log;
+    nbrtest::VectorSink log;
     engine::FixedRoutines routines(keepBackup, platform::CodePage::ShiftJis());
     engine::UpdateRun run{routines, count, log};
     engine::UpdateFolder(dir.path(), 0, run);
-    return log.lines;
+    return log.Lines();
   }
   std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
   void Mkdir(const std::string& name) { ASSERT_TRUE(platform::CreateFolder(dir / name).ok()); }
@@ -151,11 +146,11 @@ TEST_F(FolderWalkTest, EmptyOrMissingFoldersLogNothing) {
   WriteBytes(dir / "plain.js", "var a = 1;\n");
   EXPECT_TRUE(Walk().empty());
   EXPECT_EQ(ReadBytes(dir / "plain.js"), "var a = 1;\n");
-  VectorLog log;
+  nbrtest::VectorSink log;
   engine::FixedRoutines routines(false, platform::CodePage::ShiftJis());
   engine::UpdateRun run{routines, count, log};
   engine::UpdateFolder(dir / "missing", 0, run);
-  EXPECT_TRUE(log.lines.empty());
+  EXPECT_TRUE(log.files.empty());
 }
 
 TEST_F(FolderWalkTest, LeftoverTemporariesArePutRightFirst) {

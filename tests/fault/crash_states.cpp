@@ -80,20 +80,24 @@ CrashStateGenerator::CrashStateGenerator(const std::string& root, const Snapshot
   }
 }
 
-std::vector<CrashStateGenerator::DataChoice> CrashStateGenerator::ChoicesOf(int inode, std::size_t cut) const {
-  std::size_t lastFlush = 0;  // one past the file's last flush
+std::size_t CrashStateGenerator::LastFlushOf(int inode, std::size_t cut) const {
+  std::size_t lastFlush = 0;
   for (std::size_t i = 0; i < cut; ++i) {
     if (ops_[i].kind == Kind::Flush && ops_[i].inode == inode) lastFlush = i + 1;
   }
+  return lastFlush;
+}
+
+std::vector<FileRecipe> CrashStateGenerator::ChoicesOf(int inode, std::size_t cut) const {
   std::vector<const Op*> pending;
-  for (std::size_t i = lastFlush; i < cut; ++i) {
+  for (std::size_t i = LastFlushOf(inode, cut); i < cut; ++i) {
     if ((ops_[i].kind == Kind::Write || ops_[i].kind == Kind::Truncate) && ops_[i].inode == inode) {
       pending.push_back(&ops_[i]);
     }
   }
-  std::vector<DataChoice> choices;
+  std::vector<FileRecipe> choices;
   for (std::size_t count = 0; count <= pending.size(); ++count) {
-    choices.push_back({count, 0});
+    choices.push_back({inode, cut, count, 0});
     if (count == pending.size() || pending[count]->kind != Kind::Write) continue;
     // Sector boundaries inside the write, spread over it.
     const std::uint64_t begin = pending[count]->offset;
@@ -104,17 +108,16 @@ std::vector<CrashStateGenerator::DataChoice> CrashStateGenerator::ChoicesOf(int 
     const std::uint64_t points = std::min<std::uint64_t>(sectors, std::uint64_t(tornPoints_));
     for (std::uint64_t p = 0; p < points; ++p) {
       const std::uint64_t boundary = first + 512 * (points == 1 ? 0 : p * (sectors - 1) / (points - 1));
-      choices.push_back({count, static_cast<std::size_t>(boundary - begin)});
+      choices.push_back({inode, cut, count, static_cast<std::size_t>(boundary - begin)});
     }
   }
   return choices;
 }
 
-std::string CrashStateGenerator::ContentOf(int inode, std::size_t cut, DataChoice choice) const {
-  std::size_t lastFlush = 0;
-  for (std::size_t i = 0; i < cut; ++i) {
-    if (ops_[i].kind == Kind::Flush && ops_[i].inode == inode) lastFlush = i + 1;
-  }
+std::string CrashStateGenerator::ContentOf(const FileRecipe& choice) const {
+  const int inode = choice.inode;
+  const std::size_t cut = choice.cut;
+  const std::size_t lastFlush = LastFlushOf(inode, cut);
   std::string bytes = base_[static_cast<std::size_t>(inode)];
   auto write = [&bytes](const Op& op, std::size_t size) {
     if (bytes.size() < op.offset) bytes.resize(op.offset, '\0');  // a hole reads as zeros
@@ -170,12 +173,12 @@ void CrashStateGenerator::ForEachState(std::size_t cut, const std::function<void
     // Every combination of the data choices of the files that names lead
     // to; where that would be too many (a run without flushes), each file's
     // choices in turn with all the others' writes kept, and all lost.
-    std::vector<std::pair<int, std::vector<DataChoice>>> varying;
+    std::vector<std::pair<int, std::vector<FileRecipe>>> varying;
     std::map<int, std::string> nameOf;
     std::size_t combinations = 1;
     for (const auto& entry : names) {
       if (!nameOf.emplace(entry.second, entry.first).second) continue;
-      std::vector<DataChoice> choices = ChoicesOf(entry.second, cut);
+      std::vector<FileRecipe> choices = ChoicesOf(entry.second, cut);
       if (choices.size() < 2) continue;
       combinations = std::min<std::size_t>(combinations * choices.size(), kMaxCombinations + 1);
       varying.emplace_back(entry.second, std::move(choices));
@@ -205,20 +208,37 @@ void CrashStateGenerator::ForEachState(std::size_t cut, const std::function<void
       state.folders = folders;
       state.description = where + ", directory operations " + std::to_string(kept) + " of " +
                           std::to_string(directoryOps.size());
-      std::map<int, DataChoice> chosen;
+      std::map<int, FileRecipe> chosen;
       for (std::size_t v = 0; v < varying.size(); ++v) {
-        const DataChoice choice = varying[v].second[pick[v]];
+        const FileRecipe choice = varying[v].second[pick[v]];
         chosen[varying[v].first] = choice;
         state.description += ", " + nameOf[varying[v].first] + ": " + std::to_string(choice.count) +
                              " unflushed kept" + (choice.torn ? ", " + std::to_string(choice.torn) + " bytes of the next" : "");
       }
       for (const auto& [name, inode] : names) {
         const auto choice = chosen.find(inode);
-        state.files[name] = ContentOf(inode, cut, choice != chosen.end() ? choice->second : DataChoice{0, 0});
+        const FileRecipe recipe = choice != chosen.end() ? choice->second : FileRecipe{inode, cut, 0, 0};
+        state.recipes[name] = recipe;
+        state.files[name] = ContentOf(recipe);
       }
       visit(state);
     }
   }
+}
+
+int DistinctStates::ContentId(const std::string& bytes, const FileRecipe& recipe) {
+  std::vector<std::pair<int, FileRecipe>>& same = contents_[std::hash<std::string>()(bytes)];
+  for (const auto& [id, made] : same) {
+    if (generator_.ContentOf(made) == bytes) return id;
+  }
+  same.emplace_back(contentCount_, recipe);
+  return contentCount_++;
+}
+
+bool DistinctStates::Insert(const CrashState& state) {
+  std::vector<std::pair<std::string, int>> files;
+  for (const auto& [name, bytes] : state.files) files.emplace_back(name, ContentId(bytes, state.recipes.at(name)));
+  return seen_.emplace(std::move(files), state.folders).second;
 }
 
 }  // namespace nbrtest

@@ -26,9 +26,20 @@
 
 namespace nbrtest {
 
+// What persists of one file's operations at a cut: `count` of its
+// operations after its last flush, and `torn` bytes of the next one (0:
+// none); with the file and the cut, enough to make its bytes again.
+struct FileRecipe {
+  int inode = -1;
+  std::size_t cut = 0;
+  std::size_t count = 0;
+  std::size_t torn = 0;
+};
+
 struct CrashState {
   std::string description;  // the cut and the choices that made the state
   Snapshot files;           // relative name to bytes
+  std::map<std::string, FileRecipe> recipes;  // how each of `files` was made
   std::set<std::string> folders;
 };
 
@@ -47,6 +58,9 @@ class CrashStateGenerator {
   // operations may leave.
   void ForEachState(std::size_t cut, const std::function<void(const CrashState&)>& visit) const;
 
+  // The bytes that `recipe` makes (those of CrashState::files).
+  std::string ContentOf(const FileRecipe& recipe) const;
+
  private:
   enum class Kind { Link, Rename, Unlink, MakeFolder, RemoveFolder, Write, Truncate, Flush };
   struct Op {
@@ -58,21 +72,35 @@ class CrashStateGenerator {
     std::string data;
     std::string recorded;  // the recorded operation, described
   };
-  // What persists of one file's operations: `count` of its pending ones,
-  // and `torn` bytes of the next one (0: none).
-  struct DataChoice {
-    std::size_t count;
-    std::size_t torn;
-  };
   static bool IsDirectoryOp(Kind kind) { return kind <= Kind::RemoveFolder; }
-  std::vector<DataChoice> ChoicesOf(int inode, std::size_t cut) const;
-  std::string ContentOf(int inode, std::size_t cut, DataChoice choice) const;
+  // One past the last flush of `inode` among the first `cut` operations.
+  std::size_t LastFlushOf(int inode, std::size_t cut) const;
+  // The recipes that a power loss at `cut` may leave of `inode`.
+  std::vector<FileRecipe> ChoicesOf(int inode, std::size_t cut) const;
 
   std::map<std::string, int> names_;  // before the run
   std::set<std::string> folders_;
   std::vector<std::string> base_;     // each file's bytes before the run
   std::vector<Op> ops_;
   int tornPoints_;
+};
+
+// The states met so far, told apart by their names, bytes and folders
+// themselves: a file's bytes are kept once as the recipe that made them, and
+// bytes of the same hash are made again and compared, so that no state is
+// taken for another.
+class DistinctStates {
+ public:
+  explicit DistinctStates(const CrashStateGenerator& generator) : generator_(generator) {}
+  // Returns true when no state met before holds the same files and folders.
+  bool Insert(const CrashState& state);
+
+ private:
+  int ContentId(const std::string& bytes, const FileRecipe& recipe);
+  const CrashStateGenerator& generator_;
+  std::map<std::size_t, std::vector<std::pair<int, FileRecipe>>> contents_;  // by the bytes' hash
+  int contentCount_ = 0;
+  std::set<std::pair<std::vector<std::pair<std::string, int>>, std::set<std::string>>> seen_;
 };
 
 }  // namespace nbrtest

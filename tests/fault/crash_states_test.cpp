@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <unordered_set>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +90,7 @@ struct Invariant {
 };
 
 class CrashStatesTest : public ::testing::TestWithParam<bool> {
+#ifndef _WIN32
  protected:
   // States are laid out in memory (tmpfs) where there is one: the flushes of
   // thousands of second runs cost nothing there.
@@ -109,6 +109,7 @@ class CrashStatesTest : public ::testing::TestWithParam<bool> {
   }
   std::string savedTmp;
   bool hadTmp = false;
+#endif
 };
 
 TEST_P(CrashStatesTest, EveryStateAPowerLossLeavesConverges) {
@@ -136,14 +137,11 @@ TEST_P(CrashStatesTest, EveryStateAPowerLossLeavesConverges) {
     const CrashStateGenerator generator(recorded.path(), before, folders, operations, tornPoints);
     cuts += generator.cuts();
 
-    std::unordered_set<std::size_t> seen;
+    DistinctStates seen(generator);
     for (std::size_t cut = 0; cut < generator.cuts(); ++cut) {
       generator.ForEachState(cut, [&](const CrashState& state) {
         ++generated;
-        std::string key;
-        for (const auto& [name, bytes] : state.files) key += name + '\0' + std::to_string(std::hash<std::string>()(bytes)) + '\0';
-        for (const std::string& folder : state.folders) key += folder + '\1';
-        if (!seen.insert(std::hash<std::string>()(key)).second) return;
+        if (!seen.Insert(state)) return;
         ++distinct;
 
         for (const auto& [name, file] : course) {

@@ -1,6 +1,11 @@
 #include "tests/fault/fault_support.h"
 
 #include <random>
+#ifdef _WIN32
+#include "platform/win32/windows_api.h"
+#else
+#include <cerrno>
+#endif
 
 #include "platform/files.h"
 #include "platform/path.h"
@@ -8,6 +13,17 @@
 #include "tests/support/reference_conversion.h"
 
 namespace nbrtest {
+
+#ifdef _WIN32
+const platform::OsErrorCode kFailureCode = ERROR_WRITE_FAULT;
+const platform::OsErrorCode kRefusedCode = ERROR_WRITE_PROTECT;
+const platform::OsErrorCode kHeldCode = ERROR_SHARING_VIOLATION;
+#else
+const platform::OsErrorCode kFailureCode = EIO;
+const platform::OsErrorCode kRefusedCode = EACCES;
+const platform::OsErrorCode kHeldCode = EBUSY;
+#endif
+
 namespace {
 
 const char* const kPlain[] = {

@@ -13,6 +13,7 @@
 #include "engine/folder_walk.h"
 #include "engine/progress_log.h"
 #include "platform/retry.h"
+#include "tests/support/vector_sink.h"
 
 namespace nbrtest {
 
@@ -49,11 +50,14 @@ Snapshot TakeSnapshot(const std::string& root);
 // first of them a detection pattern), Shift_JIS text among them.
 std::string CourseText(std::size_t bytes, int hits, unsigned seed);
 
-class VectorSink : public engine::ProgressSink {
- public:
-  void FileLogged(const engine::LoggedFile& file) override { files.push_back(file); }
-  std::vector<engine::LoggedFile> files;
-};
+// The backend's codes for the failures that the seam tests make: one that
+// no retry waits out (EIO; ERROR_WRITE_FAULT), a refusal (EACCES;
+// ERROR_WRITE_PROTECT, since Windows' ERROR_ACCESS_DENIED on a plain file may
+// be a momentary hold), and another program's momentary hold (EBUSY;
+// ERROR_SHARING_VIOLATION).
+extern const platform::OsErrorCode kFailureCode;
+extern const platform::OsErrorCode kRefusedCode;
+extern const platform::OsErrorCode kHeldCode;
 
 // For its lifetime: the budget for waiting out a held file
 // (platform::SetHoldBudget), and itself as the heartbeat of those waits,

@@ -11,6 +11,7 @@
 
 #include "engine/course_names.h"
 #include "engine/folder_walk.h"
+#include "platform/posix/native_path.h"
 #include "platform/files.h"
 #include "platform/io_error.h"
 #include "platform/path.h"
@@ -23,23 +24,22 @@ namespace {
 
 using namespace nbrtest;
 
-std::string Native(std::string path) {
-  for (char& c : path) c = c == '\\' ? '/' : c;
-  return path;
-}
+// The system's names of the program's paths, by the backend's own rule (a
+// "\\" that is the second byte of a character stays).
+using platform::posix::NativePath;
 
 class FullDiskTest : public TempFolderTest {
  protected:
   void SetUp() override {
     disk = dir / "disk";
     ASSERT_TRUE(platform::CreateFolder(disk).ok());
-    if (mount("nbrtest", Native(disk).c_str(), "tmpfs", 0, "size=8m") != 0) {
+    if (mount("nbrtest", NativePath(disk).c_str(), "tmpfs", 0, "size=8m") != 0) {
       GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
     }
     mounted = true;
   }
   void TearDown() override {
-    if (mounted) umount2(Native(disk).c_str(), MNT_DETACH);
+    if (mounted) umount2(NativePath(disk).c_str(), MNT_DETACH);
   }
   std::string disk;
   bool mounted = false;
@@ -59,7 +59,7 @@ TEST_F(FullDiskTest, ConversionThatFillsTheDiskLeavesTheFileAsItWas) {
   const std::string bigText = CourseText(3u << 20, 50, 99);
   WriteBytes(big, bigText);
   struct statvfs fs;
-  ASSERT_EQ(statvfs(Native(disk).c_str(), &fs), 0);
+  ASSERT_EQ(statvfs(NativePath(disk).c_str(), &fs), 0);
   const std::size_t free = fs.f_bavail * fs.f_frsize;
   ASSERT_GT(free, std::size_t(2) << 20);
   const std::string filler = platform::JoinPath(disk, "filler.bin");

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/folder_walk.h"
+#include "platform/posix/native_path.h"
 #include "platform/file_seam.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
@@ -29,10 +30,9 @@ using namespace nbrtest;
 
 const platform::CodePage kShiftJis = platform::CodePage::ShiftJis();
 
-std::string Native(std::string path) {
-  for (char& c : path) c = c == '\\' ? '/' : c;
-  return path;
-}
+// The system's names of the program's paths, by the backend's own rule (a
+// "\\" that is the second byte of a character stays).
+using platform::posix::NativePath;
 
 class PosixInputTest : public TempFolderTest {
  protected:
@@ -48,8 +48,8 @@ TEST_F(PosixInputTest, FolderLinksInALoopAreNotFollowed) {
   ASSERT_TRUE(platform::CreateFolder(dir / "sub").ok());
   const std::string top = WriteHit("top.js");
   const std::string below = WriteHit("sub\\below.htm");
-  ASSERT_EQ(symlink(".", Native(dir / "self").c_str()), 0);
-  ASSERT_EQ(symlink("..", Native(dir / "sub\\up").c_str()), 0);
+  ASSERT_EQ(symlink(".", NativePath(dir / "self").c_str()), 0);
+  ASSERT_EQ(symlink("..", NativePath(dir / "sub\\up").c_str()), 0);
   TestRun run(false);
   engine::UpdateFolder(dir.path(), 0, run.run);
   ASSERT_EQ(run.sink.files.size(), 2u);
@@ -65,11 +65,11 @@ TEST_F(PosixInputTest, LinkedAndSpecialCourseFilesFailAndTheRunGoesOn) {
   const std::string elsewhere = CourseText(2000, 2, 3);
   WriteBytes(outside / "target.js", elsewhere);
   const std::string plain = WriteHit("plain.js");
-  ASSERT_EQ(symlink(Native(outside / "target.js").c_str(), Native(dir / "linked.js").c_str()), 0);
-  ASSERT_EQ(symlink("loop.js", Native(dir / "loop.js").c_str()), 0);
-  ASSERT_EQ(symlink(Native(outside / "none.js").c_str(), Native(dir / "dangling.htm").c_str()), 0);
-  ASSERT_EQ(mkfifo(Native(dir / "pipe.js").c_str(), 0644), 0);
-  ASSERT_EQ(symlink("/dev/zero", Native(dir / "device.js").c_str()), 0);
+  ASSERT_EQ(symlink(NativePath(outside / "target.js").c_str(), NativePath(dir / "linked.js").c_str()), 0);
+  ASSERT_EQ(symlink("loop.js", NativePath(dir / "loop.js").c_str()), 0);
+  ASSERT_EQ(symlink(NativePath(outside / "none.js").c_str(), NativePath(dir / "dangling.htm").c_str()), 0);
+  ASSERT_EQ(mkfifo(NativePath(dir / "pipe.js").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/zero", NativePath(dir / "device.js").c_str()), 0);
 
   using engine::Outcome;
   std::map<std::string, Outcome> expected = {
@@ -88,8 +88,8 @@ TEST_F(PosixInputTest, LinkedAndSpecialCourseFilesFailAndTheRunGoesOn) {
   EXPECT_EQ(ReadBytes(dir / "plain.js"), plain);
   EXPECT_EQ(TakeSnapshot(outside.path()), (Snapshot{{"target.js", elsewhere}}));
   char target[256] = {};
-  ASSERT_GT(readlink(Native(dir / "linked.js").c_str(), target, sizeof target - 1), 0);
-  EXPECT_EQ(std::string(target), Native(outside / "target.js"));
+  ASSERT_GT(readlink(NativePath(dir / "linked.js").c_str(), target, sizeof target - 1), 0);
+  EXPECT_EQ(std::string(target), NativePath(outside / "target.js"));
   EXPECT_EQ(platform::ListFolder(dir.path(), 0).size(), expected.size()) << "no temporary, no backup";
 
   // Opened by the file services alone, each is refused as no plain file.
@@ -106,7 +106,7 @@ TEST_F(PosixInputTest, InstallFolderThatIsALinkIsNotWalked) {
   TempFolder outside;
   const std::string text = CourseText(2000, 2, 4);
   WriteBytes(outside / "a.js", text);
-  ASSERT_EQ(symlink(Native(outside.path()).c_str(), Native(dir / "course").c_str()), 0);
+  ASSERT_EQ(symlink(NativePath(outside.path()).c_str(), NativePath(dir / "course").c_str()), 0);
   TestRun run(false);
   engine::UpdateFolder(dir / "course", 0, run.run);
   EXPECT_TRUE(run.sink.files.empty());
@@ -128,7 +128,7 @@ TEST_F(PosixInputTest, NamesHoldingASeparatorLeadNowhere) {
   WriteBytes(dir / "out\\y.js", text);
   const std::string own = WriteHit("course\\lesson\\own.js");
   // Made with the system's calls, as the names' bytes are.
-  const std::string native = Native(lesson) + "/";
+  const std::string native = NativePath(lesson) + "/";
   for (const char* name : {"\\..\\..\\x.js", "a:b.js"}) {
     const int fd = open((native + name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     ASSERT_GE(fd, 0) << name;
@@ -154,7 +154,7 @@ TEST_F(PosixInputTest, NamesHoldingASeparatorLeadNowhere) {
 class SwapFolderAt : public platform::FileSeam {
  public:
   SwapFolderAt(int nth, std::string folder, std::string elsewhere)
-      : nth_(nth), folder_(Native(folder)), elsewhere_(Native(elsewhere)), previous_(platform::SetFileSeam(this)) {}
+      : nth_(nth), folder_(NativePath(folder)), elsewhere_(NativePath(elsewhere)), previous_(platform::SetFileSeam(this)) {}
   SwapFolderAt(const SwapFolderAt&) = delete;
   SwapFolderAt& operator=(const SwapFolderAt&) = delete;
   ~SwapFolderAt() { platform::SetFileSeam(previous_); }
@@ -218,7 +218,7 @@ TEST_F(PosixInputTest, FolderSwappedForALinkMidwayLeadsNowhere) {
     for (const engine::LoggedFile& file : run.sink.files) {
       EXPECT_EQ(file.outcome, engine::Outcome::Converted) << file.path << ", swapped before operation " << nth;
     }
-    unlink(Native(course / "lesson").c_str());
+    unlink(NativePath(course / "lesson").c_str());
   }
 }
 
@@ -227,8 +227,8 @@ TEST_F(PosixInputTest, FolderThatItsUserMayNotListYieldsNothing) {
   const std::string top = WriteHit("top.js");
   const std::string hidden = CourseText(2000, 2, 7);
   WriteBytes(dir / "locked\\inside.js", hidden);
-  ASSERT_EQ(chmod(Native(dir.path()).c_str(), 0777), 0);
-  ASSERT_EQ(chmod(Native(dir / "locked").c_str(), 0), 0);
+  ASSERT_EQ(chmod(NativePath(dir.path()).c_str(), 0777), 0);
+  ASSERT_EQ(chmod(NativePath(dir / "locked").c_str(), 0), 0);
 
   // Root lists anything: the walk runs as an unprivileged user then.
   const pid_t child = fork();
@@ -244,7 +244,7 @@ TEST_F(PosixInputTest, FolderThatItsUserMayNotListYieldsNothing) {
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
-  chmod(Native(dir / "locked").c_str(), 0755);
+  chmod(NativePath(dir / "locked").c_str(), 0755);
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 10) GTEST_SKIP() << "cannot become an unprivileged user";
   EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -273,7 +273,7 @@ TEST_F(PosixInputTest, FolderBeyondThePathLimitYieldsNothing) {
   // A chain of folders whose full path grows past PATH_MAX, built with
   // relative calls; a course file at its bottom.
   const std::string link(200, 'd');
-  int fd = open(Native(dir.path()).c_str(), O_RDONLY | O_DIRECTORY);
+  int fd = open(NativePath(dir.path()).c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_GE(fd, 0);
   const int root = dup(fd);
   std::size_t depth = dir.path().size();

@@ -1,7 +1,7 @@
 // The order of UpdateFile's file operations, and what each failure leaves:
 // every create, write, flush, close, rename and deletion of a conversion is
-// failed in turn through the file seam (POSIX backend).
-#include <cerrno>
+// failed in turn through the file seam, on either backend.
+#include <cstdio>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -75,13 +75,13 @@ TEST_F(UpdateFileSeamTest, FlushOfTheConvertedTextComesBeforeEveryRename) {
 TEST_F(UpdateFileSeamTest, FinalRenameThatFailsPutsTheOriginalBack) {
   WriteBytes(dir / "a.js", original);
   FileRecorder recorder;
-  recorder.FailNth(FileOperation::Rename, 2, EACCES);  // the temporary to the file's own name
+  recorder.FailNth(FileOperation::Rename, 2, kRefusedCode);  // the temporary to the file's own name
   try {
     engine::UpdateFile(dir / "a.js", true, kShiftJis);
     ADD_FAILURE() << "no I/O error";
   } catch (const platform::IoError& error) {
     EXPECT_EQ(error.operation(), platform::IoOperation::Rename);
-    EXPECT_EQ(error.code(), platform::OsErrorCode(EACCES));
+    EXPECT_EQ(error.code(), kRefusedCode);
   }
   recorder.Stop();
   EXPECT_EQ(TakeSnapshot(dir.path()), (Snapshot{{"a.js", original}}));
@@ -103,7 +103,7 @@ TEST_F(UpdateFileSeamTest, EachFailedOperationLeavesTheFileWhole) {
         bool threw = false, result = false;
         {
           FileRecorder recorder;
-          recorder.FailNth(kind, nth, EIO);
+          recorder.FailNth(kind, nth, kFailureCode);
           try {
             result = engine::UpdateFile(folder / "a.js", keepBackup, kShiftJis);
           } catch (const platform::IoError&) {
@@ -131,10 +131,11 @@ TEST_F(UpdateFileSeamTest, EachFailedOperationLeavesTheFileWhole) {
       }
     }
   }
+  std::printf("seam: %d conversions, each with one of its operations failed\n", cases);
   EXPECT_GE(cases, 12);
 }
 
-// Another program's momentary hold (EBUSY, the POSIX backend's one) on each
+// Another program's momentary hold (kHeldCode) on each
 // rename, deletion and creation of a conversion: a hold within the budget is
 // waited out, beating meanwhile, and the conversion ends as if nothing had
 // held the file; a hold past it ends as that failure always did.
@@ -168,12 +169,12 @@ TEST_F(UpdateFileSeamTest, HeldFilesAreWaitedForUpToTheBudget) {
     WriteBytes(folder / "a.js", original);
     HoldBudget budget(c.times == kForever ? 60 : platform::kDefaultHoldBudgetMs);
     FileRecorder recorder;
-    recorder.FailNth(c.kind, c.nth, EBUSY, c.times);
+    recorder.FailNth(c.kind, c.nth, kHeldCode, c.times);
     Ends ends = Ends::Raised;
     try {
       ends = engine::UpdateFile(folder / "a.js", false, kShiftJis) ? Ends::Converted : Ends::Failed;
     } catch (const platform::IoError& error) {
-      EXPECT_EQ(error.code(), platform::OsErrorCode(EBUSY)) << when;
+      EXPECT_EQ(error.code(), kHeldCode) << when;
     }
     recorder.Stop();
     EXPECT_EQ(ends, c.ends) << when;
@@ -195,8 +196,8 @@ TEST_F(UpdateFileSeamTest, ConvertedTextOutlivesAFailedRenameAndAFailedUndo) {
   WriteBytes(dir / "a.js", original);
   {
     FileRecorder recorder;
-    recorder.FailNth(FileOperation::Rename, 2, EIO);  // the temporary to the file's own name
-    recorder.FailNth(FileOperation::Rename, 3, EIO);  // the backup back
+    recorder.FailNth(FileOperation::Rename, 2, kFailureCode);  // the temporary to the file's own name
+    recorder.FailNth(FileOperation::Rename, 3, kFailureCode);  // the backup back
     EXPECT_THROW(engine::UpdateFile(dir / "a.js", false, kShiftJis), platform::IoError);
   }
   EXPECT_EQ(TakeSnapshot(dir.path()), (Snapshot{{"a_v1_0_0.js", original}, {"a.js.nbrtmp", converted}}));

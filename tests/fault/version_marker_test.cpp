@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "install/install_folder.h"
+#include "platform/posix/native_path.h"
 #include "platform/io_error.h"
 #include "tests/fault/fault_support.h"
 #include "tests/fault/file_recorder.h"
@@ -23,14 +24,13 @@ namespace {
 using namespace nbrtest;
 using platform::FileOperation;
 
-std::string Native(std::string path) {
-  for (char& c : path) c = c == '\\' ? '/' : c;
-  return path;
-}
+// The system's names of the program's paths, by the backend's own rule (a
+// "\\" that is the second byte of a character stays).
+using platform::posix::NativePath;
 
 // Sets or clears the immutable flag (chattr +i); false where not allowed.
 bool SetImmutable(const std::string& path, bool on) {
-  const int fd = open(Native(path).c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   int flags = 0;
   bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
@@ -79,7 +79,7 @@ TEST_F(TempFolderTest, EachFailedOperationOfTheVersionMarkerLeavesTheOldOne) {
       bool threw = false;
       {
         FileRecorder recorder;
-        recorder.FailNth(kind, nth, EIO);
+        recorder.FailNth(kind, nth, kFailureCode);
         try {
           install::WriteNewVersion(folder.path());
         } catch (const platform::IoError& error) {
@@ -97,10 +97,10 @@ TEST_F(TempFolderTest, EachFailedOperationOfTheVersionMarkerLeavesTheOldOne) {
 TEST_F(TempFolderTest, VersionMarkerKeepsItsModeAndReplacesALeftOverTemporary) {
   WriteBytes(dir / "ver.txt", "1.0.0");
   WriteBytes(dir / "ver.txt.nbrtmp", "1.0");  // a crash's leftover
-  ASSERT_EQ(chmod(Native(dir / "ver.txt").c_str(), 0640), 0);
+  ASSERT_EQ(chmod(NativePath(dir / "ver.txt").c_str(), 0640), 0);
   install::WriteNewVersion(dir.path());
   struct stat st;
-  ASSERT_EQ(stat(Native(dir / "ver.txt").c_str(), &st), 0);
+  ASSERT_EQ(stat(NativePath(dir / "ver.txt").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_EQ(TakeSnapshot(dir.path()), (Snapshot{{"ver.txt", "1.0.2"}}));
 }

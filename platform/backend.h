@@ -1,0 +1,55 @@
+// The system calls beneath the file services, one set per backend
+// (platform/posix/*_posix.cpp, platform/win32/*_win32.cpp). The rules that
+// are the same on every system (the read-only and folder refusals, the
+// retries of a momentary hold, the file seam) live once above them, in
+// platform/files.cpp, file_stream.cpp and replace_file.cpp; a function
+// here makes its call and reports the system's code, nothing more.
+// Private to platform/.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/file_handle.h"
+#include "platform/os_status.h"
+
+namespace platform::backend {
+
+// The codes with which the shared rules refuse: a write to a read-only
+// file (EACCES; ERROR_ACCESS_DENIED), and a file operation on a folder
+// (EISDIR; ERROR_ACCESS_DENIED, as DeleteFileA and MoveFileExA answer).
+extern const OsErrorCode kReadOnlyRefused;
+extern const OsErrorCode kFolderRefused;
+
+// Opens `path` for reading into `file`: a link (any reparse point) is not
+// followed and anything but a plain disk file is refused (IsNotPlainFile).
+OsStatus OpenForReading(FileHandle& file, const std::string& path);
+// Reads up to `size` bytes; `got` is 0 at the end of the file.
+OsStatus Read(const FileHandle& file, void* buffer, std::size_t size, std::size_t& got);
+// Creates the fresh file `path`, failing when anything bears the name.
+OsStatus CreateExclusive(FileHandle& file, const std::string& path);
+// Creates `path` or empties the file of that name (a link is not followed
+// where the system can refuse it).
+OsStatus CreateOrTruncate(FileHandle& file, const std::string& path);
+// The offset at which the next write of `file` lands.
+std::uint64_t Position(const FileHandle& file);
+// Writes all `size` bytes.
+OsStatus Write(const FileHandle& file, const void* data, std::size_t size);
+OsStatus Flush(const FileHandle& file);
+// Closes `file` (released from its owner), reporting the close's failure.
+OsStatus Close(std::intptr_t file);
+
+// Renames `from` to `to`, failing when `to` exists.
+OsStatus RenameNoReplace(const std::string& from, const std::string& to);
+// Gives the file `replacement` what it keeps of the file `target` (its
+// mode; its hidden, system and archive attributes), when `target` exists.
+OsStatus CarryAttributes(const std::string& replacement, const std::string& target);
+// Renames `replacement` onto `target` in one step, replacing it.
+OsStatus RenameReplacing(const std::string& replacement, const std::string& target);
+// Deletes the name `path`.
+OsStatus Unlink(const std::string& path);
+OsStatus MakeFolder(const std::string& path);
+OsStatus RemoveEmptyFolder(const std::string& path);
+
+}  // namespace platform::backend

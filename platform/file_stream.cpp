@@ -1,0 +1,69 @@
+// InputFile and OutputFile over the backend's calls: the seam, the retries
+// and the read-only rule, once for both backends.
+#include "platform/file_stream.h"
+
+#include "platform/backend.h"
+#include "platform/file_seam.h"
+#include "platform/files.h"
+#include "platform/retry.h"
+
+namespace platform {
+
+OsStatus InputFile::Open(const std::string& path) {
+  return Observed(FileEvent::OnName(FileOperation::Open, path), [&](FileEvent& event) {
+    const OsStatus status = backend::OpenForReading(file_, path);
+    event.handle = file_.get();
+    return status;
+  });
+}
+
+OsStatus InputFile::Read(void* buffer, std::size_t size, std::size_t& got) {
+  return backend::Read(file_, buffer, size, got);
+}
+
+OsStatus OutputFile::CreateNew(const std::string& path) {
+  // A name whose file was just deleted while another program holds it stays
+  // taken on Windows until that program closes it (ERROR_ACCESS_DENIED).
+  return RetryWhileHeld(path, {}, [&] {
+    return Observed(FileEvent::OnName(FileOperation::Create, path), [&](FileEvent& event) {
+      const OsStatus status = backend::CreateExclusive(file_, path);
+      event.handle = file_.get();
+      return status;
+    });
+  });
+}
+
+OsStatus OutputFile::CreateOrTruncate(const std::string& path) {
+  return Observed(FileEvent::OnName(FileOperation::CreateOrTruncate, path), [&](FileEvent& event) {
+    // Windows refuses CREATE_ALWAYS on a read-only file; Wine running as
+    // root and POSIX as root open it anyway.
+    const FileAttributes attributes = GetAttributes(path);
+    if (attributes != kNoSuchFile && (attributes & (kAttrReadOnly | kAttrDirectory)) == kAttrReadOnly) {
+      return OsStatus::Error(backend::kReadOnlyRefused);
+    }
+    const OsStatus status = backend::CreateOrTruncate(file_, path);
+    event.handle = file_.get();
+    return status;
+  });
+}
+
+OsStatus OutputFile::Write(const void* data, std::size_t size) {
+  FileEvent event = FileEvent::OnHandle(FileOperation::Write, file_.get());
+  event.data = data;
+  event.size = size;
+  if (CurrentFileSeam() != nullptr) event.offset = backend::Position(file_);
+  return Observed(event, [&](FileEvent&) { return backend::Write(file_, data, size); });
+}
+
+OsStatus OutputFile::Flush() {
+  return Observed(FileEvent::OnHandle(FileOperation::Flush, file_.get()),
+                  [&](FileEvent&) { return backend::Flush(file_); });
+}
+
+OsStatus OutputFile::Close() {
+  if (!file_.valid()) return OsStatus();
+  return Observed(FileEvent::OnHandle(FileOperation::Close, file_.get()),
+                  [&](FileEvent&) { return backend::Close(file_.Release()); });
+}
+
+}  // namespace platform
