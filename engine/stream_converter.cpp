@@ -1,5 +1,6 @@
 #include "engine/stream_converter.h"
 
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 
@@ -18,8 +19,8 @@ using patterns::kRowProbes;
 using patterns::kRows;
 
 // Room after the text in each buffer: the searches read whole blocks and
-// the bytes after them that the probes test, and short stretches are copied
-// as one whole block.
+// the bytes after them that the probes test, and the text is copied in
+// whole blocks, each of which can start at the last byte of the text.
 constexpr std::size_t kSlack = 2 * kSearchBlock;
 static_assert(kSlack >= kSearchBlock - 1 + kProbeLookAhead && kSlack >= kSearchBlock);
 // Room before the text in the input buffer: the byte before the text (for
@@ -32,14 +33,9 @@ bool HasAt(const char* data, std::size_t size, std::size_t at, std::string_view 
   return at + pattern.size() <= size && std::memcmp(data + at, pattern.data(), pattern.size()) == 0;
 }
 
-// Copies `n` bytes; reads and writes up to kSearchBlock bytes in any case.
-inline void CopyStretch(char* out, const char* from, std::size_t n) {
-  if (n <= kSearchBlock) {
-    std::memcpy(out, from, kSearchBlock);
-  } else {
-    std::memcpy(out, from, n);
-  }
-}
+// Copies one whole block: a fixed size, which compiles to a few vector
+// moves and no call.
+inline void CopyBlock(char* out, const char* from) { std::memcpy(out, from, kSearchBlock); }
 
 }  // namespace
 
@@ -149,28 +145,37 @@ std::string_view StreamConverter::Convert(bool final) {
     outputCapacity_ = 2 * size + 2 + kSlack;
     output_.reset(new char[outputCapacity_]);
   }
-  // The text is given out up to `emitted`, into `out`. (Locals, not
-  // members: every byte stored through `out` could alias a member, which
-  // would then be reloaded after each store.)
+  // data[i] goes to output[i + shift] (modulo the size type's range, since
+  // replacements can shorten the text). The output is right for the text
+  // before `copied`; after each event the next block's worth of bytes is
+  // copied, moved by the event, so that lines shorter than a block cost one
+  // copy each. The text is taken up to `emitted`: what a replacement takes
+  // is not copied again. (Locals, not members: every byte stored through
+  // the output could alias a member, which would then be reloaded after
+  // each store.)
   char* const output = output_.get();
-  char* out = output;
+  std::size_t shift = 0;
+  std::size_t copied = 0;
   std::size_t emitted = 0;
+  auto copyUpTo = [&](std::size_t at) {
+    for (; copied < at; copied += kSearchBlock) CopyBlock(output + (copied + shift), data + copied);
+  };
   auto endLine = [&](std::size_t at) {
-    CopyStretch(out, data + emitted, at - emitted);
-    out += at - emitted;
-    *out = '\r';
-    out += (data + at)[-1] != '\r';  // data[-1] is the byte before the text
-    *out++ = '\n';
-    emitted = at + 1;
+    copyUpTo(at);
+    output[at + shift] = '\r';
+    shift += (data + at)[-1] != '\r';  // data[-1] is the byte before the text
+    CopyBlock(output + (at + shift), data + at);
+    copied = at + kSearchBlock;
   };
   auto replace = [&](const patterns::Row& row, std::size_t start) {
-    CopyStretch(out, data + emitted, start - emitted);
-    out += start - emitted;
-    std::memcpy(out, row.replacement.data(), row.replacement.size());
-    out += row.replacement.size();
+    copyUpTo(start);
+    std::memcpy(output + (start + shift), row.replacement.data(), row.replacement.size());
+    shift += row.replacement.size() - row.searched.size();
     emitted = start + row.searched.size();
+    CopyBlock(output + (emitted + shift), data + emitted);
+    copied = emitted + kSearchBlock;
   };
-  if (decided == 0 && !final) return std::string_view(out, 0);
+  if (decided == 0 && !final) return std::string_view(output, 0);
 
   // A stop stands at most kLatestStop bytes after its match's start, and
   // nothing after an undecided LF can start a decided match: the scan ends
@@ -193,6 +198,12 @@ std::string_view StreamConverter::Convert(bool final) {
     }
     for (std::size_t b = 0; b < blocks; ++b) {
       const std::size_t block = batch + b * kSearchBlock;
+      if (stops[b] == 0) {  // most blocks: line breaks alone
+        for (std::uint64_t events = lines[b]; events != 0; events &= events - 1) {
+          endLine(block + static_cast<std::size_t>(__builtin_ctzll(events)));
+        }
+        continue;
+      }
       for (std::uint64_t events = lines[b] | stops[b]; events != 0; events &= events - 1) {
         const std::size_t at = block + static_cast<std::size_t>(__builtin_ctzll(events));
         if (data[at] == '\n') {
@@ -207,8 +218,7 @@ std::string_view StreamConverter::Convert(bool final) {
   }
   // No LF is left before `decided`: the rest up to there is plain.
   const std::size_t cut = emitted > decided ? emitted : decided;
-  std::memcpy(out, data + emitted, cut - emitted);
-  out += cut - emitted;
+  copyUpTo(cut);
 
   // Carry the undecided tail, with the state that the positions after it need.
   if (cut > 0) {
@@ -217,7 +227,7 @@ std::string_view StreamConverter::Convert(bool final) {
     if (size > cut) std::memmove(buffer_.get() + kBefore, data + cut, size - cut);
   }
   length_ = size - cut;
-  return std::string_view(output, static_cast<std::size_t>(out - output));
+  return std::string_view(output, cut + shift);
 }
 
 }  // namespace engine

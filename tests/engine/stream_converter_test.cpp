@@ -205,6 +205,20 @@ TEST_P(StreamConverterTest, MatchesTheReferenceOnRandomTextAndChunks) {
   }
 }
 
+// Long texts in the engine's chunks: each chunk spans many batches of
+// blocks, lines run across blocks and batches, and the output moves ahead
+// of the input (CR LF) or falls behind it (shorter replacements).
+TEST_P(StreamConverterTest, MatchesTheReferenceInLargeChunks) {
+  std::mt19937 rng(20261217);
+  for (int round = 0; round < 2; ++round) {
+    const std::string text = RandomText(rng, 30000);
+    for (std::size_t chunk : {engine::kChunkSize, std::size_t(64) << 10, std::size_t(4096 * 3 + 17)}) {
+      ASSERT_EQ(Convert(text, CodePage::ShiftJis(), {chunk}), nbrtest::ReferenceConvert(text, CodePage::ShiftJis()))
+          << "round " << round << " in chunks of " << chunk;
+    }
+  }
+}
+
 // The kernels' masks and the detection search agree, bit for bit, with the
 // probes derived from the pattern table, on random text of the probes' own
 // bytes.
