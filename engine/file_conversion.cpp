@@ -23,11 +23,11 @@ bool WriteConverted(const std::string& source, platform::TemporaryFile& target,
                     const platform::CodePage& codePage, Heartbeat* heartbeat) {
   platform::InputFile in;
   const platform::OsStatus opened = in.Open(source);
-  if (platform::IsNotPlainFile(opened.code())) return false;
+  if (opened.condition() == platform::FileError::NotPlainFile) return false;
   ThrowIfFailed(opened, IoOperation::Open, source);
   const std::string name = TemporaryNameOf(source);
   const platform::OsStatus created = target.Create(name);
-  if (platform::IsNameTooLong(created.code())) return false;
+  if (created.condition() == platform::FileError::NameTooLong) return false;
   if (!created.ok() && platform::GetAttributes(name) != platform::kNoSuchFile) return false;
   ThrowIfFailed(created, IoOperation::Create, source, name);
   platform::OutputFile& out = target.file();
@@ -52,14 +52,14 @@ bool WriteConverted(const std::string& source, platform::TemporaryFile& target,
 bool NeedsUpdate(const std::string& path) {
   platform::InputFile in;
   const platform::OsStatus opened = in.Open(path);
-  if (platform::IsNotPlainFile(opened.code())) return true;  // for UpdateFile to fail
+  if (opened.condition() == platform::FileError::NotPlainFile) return true;  // for UpdateFile to fail
   ThrowIfFailed(opened, IoOperation::Open, path);
   return FileHoldsDetectionPattern(in, path);
 }
 
 bool IsPlainFile(const std::string& path) {
   platform::InputFile in;
-  return !platform::IsNotPlainFile(in.Open(path).code());
+  return in.Open(path).condition() != platform::FileError::NotPlainFile;
 }
 
 void RecoverTemporary(const std::string& temporaryPath) {

@@ -14,7 +14,7 @@ namespace engine {
 // anywhere (a plain byte search; reading stops at the first hit). Returns
 // true too, reading nothing, when `path` is no plain file (a link, on
 // Windows any reparse point, or a device such as "con.js": see
-// platform::IsNotPlainFile): UpdateFile then fails it, so that the walk
+// platform::FileError::NotPlainFile): UpdateFile then fails it, so that the walk
 // logs it as failed and goes on.
 // Throws platform::IoError when the file cannot be opened or read.
 bool NeedsUpdate(const std::string& path);

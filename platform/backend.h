@@ -22,8 +22,14 @@ namespace platform::backend {
 extern const OsErrorCode kReadOnlyRefused;
 extern const OsErrorCode kFolderRefused;
 
+// Returns true when a denied access to `path` (and `other`, when not empty)
+// may be another program's hold: on Windows, a file being deleted while
+// still open is denied to everyone, so a denial counts as a hold unless a
+// name bears the read-only or the directory attribute. False on POSIX.
+bool DenialMayBeHold(const std::string& path, const std::string& other);
+
 // Opens `path` for reading into `file`: a link (any reparse point) is not
-// followed and anything but a plain disk file is refused (IsNotPlainFile).
+// followed and anything but a plain disk file is refused (FileError::NotPlainFile).
 OsStatus OpenForReading(FileHandle& file, const std::string& path);
 // Reads up to `size` bytes; `got` is 0 at the end of the file.
 OsStatus Read(const FileHandle& file, void* buffer, std::size_t size, std::size_t& got);

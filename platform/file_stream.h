@@ -15,8 +15,8 @@ class InputFile {
   // Opens `path` for reading, sharing reads with other programs. A link (on
   // Windows any reparse point) is not followed, and anything but a plain
   // disk file (a device such as the one that "nul.js" names to the Windows
-  // ANSI calls, a pipe) is refused: the failure is one for which
-  // IsNotPlainFile answers true, and nothing has been read.
+  // ANSI calls, a pipe) is refused: the failure's condition is
+  // FileError::NotPlainFile, and nothing has been read.
   OsStatus Open(const std::string& path);
   // Reads up to `size` bytes into `buffer`; `got` is 0 at the end of the file.
   OsStatus Read(void* buffer, std::size_t size, std::size_t& got);

@@ -1,5 +1,6 @@
 // Results of the file services: success, or the operating system's own error
-// code (GetLastError() on Windows, errno elsewhere).
+// code (GetLastError() on Windows, errno elsewhere). The code is what an
+// error box shows; its portable condition is what the program decides by.
 #pragma once
 
 #include <string>
@@ -8,6 +9,23 @@ namespace platform {
 
 using OsErrorCode = unsigned long;
 
+// What a failure means, on every system alike.
+enum class FileError {
+  None,           // success
+  AlreadyExists,  // the name is taken already
+  NameTooLong,    // a path or one of its names is longer than the system accepts
+  NotPlainFile,   // an open refused a link (on Windows any reparse point), a
+                  // device, a pipe or a socket; nothing was read through it
+  Held,           // another program holds the file (or a busy resource) for now
+  Denied,         // access refused: a read-only file, a folder, or (on Windows)
+                  // a file being deleted while another program holds it open
+  Other,
+};
+
+// Returns the condition that `code` (0: success) stands for. One mapping per
+// backend, over that system's codes.
+FileError ConditionOf(OsErrorCode code);
+
 class OsStatus {
  public:
   OsStatus() = default;
@@ -15,6 +33,7 @@ class OsStatus {
 
   bool ok() const { return code_ == 0; }
   OsErrorCode code() const { return code_; }
+  FileError condition() const { return ConditionOf(code_); }
 
  private:
   explicit OsStatus(OsErrorCode code) : code_(code) {}
@@ -24,17 +43,5 @@ class OsStatus {
 // Returns the system's own text for `code`, in the system's language, as
 // UTF-8 without a trailing line break.
 std::string SystemMessage(OsErrorCode code);
-
-// Returns true when `code` says that the name is taken already.
-bool IsAlreadyExists(OsErrorCode code);
-
-// Returns true when `code` says that a path or one of its names is longer
-// than the system accepts.
-bool IsNameTooLong(OsErrorCode code);
-
-// Returns true when `code` says that an open refused the name because it is
-// no plain disk file: a link (on Windows any reparse point) or a device, a
-// pipe or a socket. Nothing was read through it.
-bool IsNotPlainFile(OsErrorCode code);
 
 }  // namespace platform

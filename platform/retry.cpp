@@ -5,6 +5,8 @@
 #include <thread>
 #include <utility>
 
+#include "platform/backend.h"
+
 namespace platform {
 namespace {
 
@@ -15,6 +17,14 @@ unsigned budget = kDefaultHoldBudgetMs;
 Heartbeat* heartbeat = nullptr;
 
 }  // namespace
+
+bool IsMomentaryHold(const OsStatus& status, const std::string& path, const std::string& other) {
+  switch (status.condition()) {
+    case FileError::Held: return true;
+    case FileError::Denied: return backend::DenialMayBeHold(path, other);
+    default: return false;
+  }
+}
 
 unsigned SetHoldBudget(unsigned milliseconds) { return std::exchange(budget, milliseconds); }
 

@@ -6,7 +6,7 @@
 // services that rename, remove or create files retry such failures here,
 // with growing waits up to a budget (2 s unless set), beating the installed
 // heartbeat meanwhile. Which error codes are such a hold is each backend's
-// rule (IsMomentaryHold); the loop is the same for both.
+// mapping (ConditionOf); the loop is the same for both.
 #pragma once
 
 #include <string>
@@ -29,14 +29,13 @@ unsigned SetHoldBudget(unsigned milliseconds);
 Heartbeat* SetHoldHeartbeat(Heartbeat* heartbeat);
 inline constexpr unsigned kHoldSliceMs = 20;
 
-// Returns true when `code`, the failure of an operation on `path` (and
+// Returns true when `status`, the failure of an operation on `path` (and
 // `other`, a rename's second name, when not empty), says that another
 // program holds a file for a moment, so that the same operation may succeed
-// a little later. Windows: ERROR_SHARING_VIOLATION, ERROR_LOCK_VIOLATION,
-// and ERROR_ACCESS_DENIED unless a name bears the read-only or the
-// directory attribute (which no wait changes). POSIX has no such holds but
-// EBUSY and ETXTBSY. One per backend.
-bool IsMomentaryHold(OsErrorCode code, const std::string& path, const std::string& other = {});
+// a little later: FileError::Held, and on Windows FileError::Denied unless a
+// name bears the read-only or the directory attribute (which no wait
+// changes). POSIX denies no access for a hold.
+bool IsMomentaryHold(const OsStatus& status, const std::string& path, const std::string& other = {});
 
 // The waits between the attempts of one operation: growing, from a few
 // milliseconds up to a few hundred, until the budget is spent.
@@ -60,7 +59,7 @@ OsStatus RetryWhileHeld(const std::string& path, const std::string& other, Attem
   HoldWaits waits;
   for (;;) {
     const OsStatus status = attempt();
-    if (status.ok() || !IsMomentaryHold(status.code(), path, other) || !waits.Next()) return status;
+    if (status.ok() || !IsMomentaryHold(status, path, other) || !waits.Next()) return status;
   }
 }
 

@@ -51,11 +51,9 @@ using DirStream = UniqueHandle<DIR*, DirTraits>;
 
 }  // namespace
 
-// POSIX locks are advisory and no other program's open blocks a rename or
-// an unlink; only a busy resource (EBUSY, ETXTBSY) may free itself.
-bool IsMomentaryHold(OsErrorCode code, const std::string&, const std::string&) {
-  return code == EBUSY || code == ETXTBSY;
-}
+// POSIX locks are advisory: no other program's open denies a rename or an
+// unlink.
+bool backend::DenialMayBeHold(const std::string&, const std::string&) { return false; }
 
 FileAttributes GetAttributes(const std::string& path) {
   const posix::NativeEntry native = posix::Resolve(path);

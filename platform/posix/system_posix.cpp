@@ -67,13 +67,25 @@ std::string SystemMessage(OsErrorCode code) {
   return strerror_r(static_cast<int>(code), buffer, sizeof buffer);
 }
 
-bool IsAlreadyExists(OsErrorCode code) { return code == EEXIST; }
-
-bool IsNameTooLong(OsErrorCode code) { return code == ENAMETOOLONG; }
-
 // ELOOP: an open with O_NOFOLLOW met a link; ENXIO: the backend's own code
 // for an entry that is neither a file nor a folder (file_stream_posix.cpp).
-bool IsNotPlainFile(OsErrorCode code) { return code == ELOOP || code == ENXIO; }
+// POSIX locks are advisory and no other program's open blocks a rename or
+// an unlink; only a busy resource (EBUSY, ETXTBSY) may free itself.
+FileError ConditionOf(OsErrorCode code) {
+  switch (code) {
+    case 0: return FileError::None;
+    case EEXIST: return FileError::AlreadyExists;
+    case ENAMETOOLONG: return FileError::NameTooLong;
+    case ELOOP:
+    case ENXIO: return FileError::NotPlainFile;
+    case EBUSY:
+    case ETXTBSY: return FileError::Held;
+    case EACCES:
+    case EPERM:
+    case EISDIR: return FileError::Denied;
+    default: return FileError::Other;
+  }
+}
 
 SavedLastError::SavedLastError() : saved_(static_cast<unsigned long>(errno)) {}
 

@@ -66,9 +66,7 @@ bool MayBeHeld(DWORD attributes, DWORD queryError) {
 
 }  // namespace
 
-bool IsMomentaryHold(OsErrorCode code, const std::string& path, const std::string& other) {
-  if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION) return true;
-  if (code != ERROR_ACCESS_DENIED) return false;
+bool backend::DenialMayBeHold(const std::string& path, const std::string& other) {
   bool held = false;
   for (const std::string* name : {&path, &other}) {
     if (name->empty()) continue;

@@ -52,15 +52,22 @@ std::string SystemMessage(OsErrorCode code) {
   return utf8;
 }
 
-bool IsAlreadyExists(OsErrorCode code) {
-  return code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS;
-}
-
 // A path of MAX_PATH bytes or more, passed to an ANSI file function, gives
 // ERROR_FILENAME_EXCED_RANGE (206), on Windows and under Wine alike.
-bool IsNameTooLong(OsErrorCode code) { return code == ERROR_FILENAME_EXCED_RANGE; }
-
-bool IsNotPlainFile(OsErrorCode code) { return code == kErrorStoppedOnLink || code == ERROR_BAD_FILE_TYPE; }
+FileError ConditionOf(OsErrorCode code) {
+  switch (code) {
+    case ERROR_SUCCESS: return FileError::None;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: return FileError::AlreadyExists;
+    case ERROR_FILENAME_EXCED_RANGE: return FileError::NameTooLong;
+    case kErrorStoppedOnLink:
+    case ERROR_BAD_FILE_TYPE: return FileError::NotPlainFile;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return FileError::Held;
+    case ERROR_ACCESS_DENIED: return FileError::Denied;
+    default: return FileError::Other;
+  }
+}
 
 SavedLastError::SavedLastError() : saved_(GetLastError()) {}
 

@@ -210,7 +210,7 @@ std::size_t LongestName(const std::string& folder) {
     platform::OutputFile file;
     const platform::OsStatus status = file.CreateNew(path);
     if (!status.ok()) {
-      EXPECT_TRUE(platform::IsNameTooLong(status.code())) << length << ": " << status.code();
+      EXPECT_EQ(status.condition(), platform::FileError::NameTooLong) << length << ": " << status.code();
       return length - 1;
     }
     file.Close();

@@ -96,10 +96,10 @@ TEST_F(PosixInputTest, LinkedAndSpecialCourseFilesFailAndTheRunGoesOn) {
   for (const char* name : {"linked.js", "loop.js", "dangling.htm", "pipe.js", "device.js"}) {
     platform::InputFile in;
     const platform::OsStatus opened = in.Open(dir / name);
-    EXPECT_TRUE(platform::IsNotPlainFile(opened.code())) << name << ": " << opened.code();
+    EXPECT_EQ(opened.condition(), platform::FileError::NotPlainFile) << name << ": " << opened.code();
   }
   platform::InputFile in;
-  EXPECT_FALSE(platform::IsNotPlainFile(in.Open(dir / "missing.js").code()));
+  EXPECT_NE(in.Open(dir / "missing.js").condition(), platform::FileError::NotPlainFile);
 }
 
 TEST_F(PosixInputTest, InstallFolderThatIsALinkIsNotWalked) {

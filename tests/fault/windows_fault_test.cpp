@@ -344,7 +344,7 @@ TEST_F(LongPathTest, PathLengthsAroundTheLimit) {
       } catch (const platform::IoError& error) {  // from NeedsUpdate
         EXPECT_EQ(error.path(), file);
         EXPECT_EQ(error.operation(), platform::IoOperation::Open);
-        EXPECT_TRUE(platform::IsNameTooLong(error.code())) << error.code();
+        EXPECT_EQ(platform::ConditionOf(error.code()), platform::FileError::NameTooLong) << error.code();
       }
     } else {
       engine::UpdateFolder(folder, 0, run.run);
@@ -493,7 +493,7 @@ TEST_F(LongPathTest, DeviceNamesAreFailedFilesAndTheRunGoesOn) {
 
   platform::InputFile in;
   const platform::OsStatus opened = in.Open(dir / "nul.js");
-  EXPECT_TRUE(platform::IsNotPlainFile(opened.code())) << opened.code();
+  EXPECT_EQ(opened.condition(), platform::FileError::NotPlainFile) << opened.code();
   EXPECT_TRUE(engine::NeedsUpdate(dir / "nul.js"));
   EXPECT_FALSE(engine::UpdateFile(dir / "nul.js", false, kShiftJis));
   EXPECT_EQ(ReadWide(dir / "nul.js"), kHit);

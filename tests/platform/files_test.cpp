@@ -77,7 +77,7 @@ TEST_F(FilesTest, RenameFailsOntoAnExistingName) {
   WriteBytes(dir / "b", "B");
   const OsStatus status = MoveNoReplace(dir / "a", dir / "b");
   EXPECT_FALSE(status.ok());
-  EXPECT_TRUE(IsAlreadyExists(status.code())) << status.code();
+  EXPECT_EQ(status.condition(), FileError::AlreadyExists) << status.code();
   EXPECT_EQ(ReadBytes(dir / "a"), "A");
   EXPECT_EQ(ReadBytes(dir / "b"), "B");
 
@@ -92,7 +92,7 @@ TEST_F(FilesTest, CreateNewRefusesAnExistingName) {
   OutputFile out;
   const OsStatus status = out.CreateNew(dir / "t");
   EXPECT_FALSE(status.ok());
-  EXPECT_TRUE(IsAlreadyExists(status.code())) << status.code();
+  EXPECT_EQ(status.condition(), FileError::AlreadyExists) << status.code();
   EXPECT_EQ(ReadBytes(dir / "t"), "old");
   ASSERT_TRUE(CreateFolder(dir / "d").ok());
   EXPECT_FALSE(OutputFile().CreateNew(dir / "d").ok());
