@@ -41,18 +41,6 @@ const char* const kHits[] = {
     "SetLessonItemCookie(name);",
 };
 
-void Collect(const std::string& root, const std::string& relative, Snapshot& snapshot) {
-  const std::string folder = relative.empty() ? root : platform::JoinPath(root, relative);
-  for (const platform::FolderEntry& entry : platform::ListFolder(folder, 0)) {
-    const std::string name = relative.empty() ? entry.name : platform::JoinPath(relative, entry.name);
-    if ((entry.attributes & platform::kAttrDirectory) && !(entry.attributes & platform::kAttrReparsePoint)) {
-      Collect(root, name, snapshot);
-    } else {
-      snapshot[name] = ReadBytes(platform::JoinPath(root, name));
-    }
-  }
-}
-
 // A few bytes of `bytes` from `offset`, printable.
 std::string Excerpt(const std::string& bytes, std::size_t offset) {
   std::string text;
@@ -143,12 +131,6 @@ std::vector<TreeFile> WriteCourseTree(const std::string& root, unsigned seed) {
     files.push_back(std::move(file));
   }
   return files;
-}
-
-Snapshot TakeSnapshot(const std::string& root) {
-  Snapshot snapshot;
-  Collect(root, "", snapshot);
-  return snapshot;
 }
 
 std::map<std::string, engine::Outcome> Outcomes(const VectorSink& sink, const std::string& folder) {

@@ -1,5 +1,6 @@
-// Helpers of the fault tests: generated course trees, snapshots of a whole
-// tree, and a progress sink that keeps what it is told.
+// Helpers of the fault tests: generated course trees, comparisons of whole
+// trees (snapshots from file_bytes.h), and a progress sink that keeps what it
+// is told.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "engine/folder_walk.h"
 #include "engine/progress_log.h"
 #include "platform/retry.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/vector_sink.h"
 
 namespace nbrtest {
@@ -32,10 +34,6 @@ struct TreeFile {
 // not (a few of them over 1 MiB, so that a conversion takes a while), and
 // files that are no course files. The same seed gives the same tree.
 std::vector<TreeFile> WriteCourseTree(const std::string& root, unsigned seed);
-
-// Every file below `root`, relative name to bytes.
-using Snapshot = std::map<std::string, std::string>;
-Snapshot TakeSnapshot(const std::string& root);
 
 // Compares bytes as EXPECT_EQ would, but on failure tells only the sizes and
 // the first differing offset with a few bytes around it: the diff that

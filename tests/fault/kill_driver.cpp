@@ -18,6 +18,7 @@
 #include "engine/course_names.h"
 #include "install/install_folder.h"
 #include "platform/win32/windows_api.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/window_driver.h"
 #include "tools/coursegen/sample_course.h"
@@ -32,11 +33,6 @@ namespace layout = ui::layout;
 const std::string kCourse = install::kDefaultInstallFolder;
 const int kStartSeconds = 30;
 const int kRunSeconds = 120;
-
-using Tree = TreeSnapshot;
-
-// The course's files by their names relative to it, each with its bytes.
-Tree Snapshot() { return SnapshotTree(kCourse, false); }
 
 // One start of the program, its window at hand.
 class Updater {
@@ -100,14 +96,14 @@ class Updater {
   HWND main_ = nullptr;
 };
 
-Tree Prepare() {
+Snapshot Prepare() {
   nbrtest::RemoveTree(kCourse);
   coursegen::CourseOptions options;
   options.lessons = 4;
   options.pagesPerLesson = 3;
   options.fillerLines = 12000;  // about 400 KiB a file: the run lasts a while
   coursegen::WriteSampleCourse(kCourse, options);
-  return Snapshot();
+  return TakeSnapshot(kCourse);
 }
 
 }  // namespace
@@ -121,7 +117,7 @@ int main(int argc, char** argv) {
   const int kills = std::atoi(argv[2]);
 
   // An uninterrupted run with backups: its tree, and how long it takes.
-  const Tree original = Prepare();
+  const Snapshot original = Prepare();
   DWORD whole = 0;
   {
     Updater updater(exe);
@@ -129,8 +125,8 @@ int main(int argc, char** argv) {
     const DWORD pressed = updater.StartUpdate();
     whole = updater.FinishUpdate() - pressed;
   }
-  const Tree withBackups = Snapshot();
-  Tree withoutBackups;
+  const Snapshot withBackups = TakeSnapshot(kCourse);
+  Snapshot withoutBackups;
   for (const auto& [name, bytes] : withBackups) {
     if (original.count(name)) withoutBackups[name] = bytes;
   }
@@ -163,7 +159,7 @@ int main(int argc, char** argv) {
       Sleep(within);
       updater.Kill();
     }
-    const Tree killed = Snapshot();
+    const Snapshot killed = TakeSnapshot(kCourse);
     std::size_t converted = 0;
     for (const auto& [name, bytes] : original) {
       const std::string& done = withBackups.at(name);
@@ -190,8 +186,8 @@ int main(int argc, char** argv) {
       updater.StartUpdate();
       updater.FinishUpdate();
     }
-    Tree after = Snapshot();
-    const Tree& expected = keepBackup ? withBackups : withoutBackups;
+    Snapshot after = TakeSnapshot(kCourse);
+    const Snapshot& expected = keepBackup ? withBackups : withoutBackups;
     int left = 0;
     for (const auto& [name, bytes] : original) {
       const std::string backup = engine::BackupNameOf(name);

@@ -1,6 +1,7 @@
 // Whole-file helpers for tests, on the platform's file services.
 #pragma once
 
+#include <map>
 #include <string>
 
 namespace nbrtest {
@@ -13,5 +14,10 @@ std::string ReadBytes(const std::string& path);
 
 // Returns true when something bears the name `path`.
 bool Exists(const std::string& path);
+
+// Every file below `root`, relative name ("a\\b.js") to bytes; a link to a
+// folder is not followed.
+using Snapshot = std::map<std::string, std::string>;
+Snapshot TakeSnapshot(const std::string& root);
 
 }  // namespace nbrtest

@@ -151,20 +151,18 @@ bool WriteWhole(const std::string& path, const std::string& bytes) {
 
 namespace {
 
-void AddTree(const std::string& folder, const std::string& prefix, bool attributes, TreeSnapshot& into) {
+void AddTree(const std::string& folder, const std::string& prefix, TreeSnapshot& into) {
   for (const platform::FolderEntry& entry : platform::ListFolder(folder, 0)) {
     const std::string path = platform::JoinPath(folder, entry.name);
     const std::string name = prefix + entry.name;
-    std::string state;
-    if (attributes) {
-      WIN32_FILE_ATTRIBUTE_DATA data = {};
-      GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
-      state = std::to_string(data.dwFileAttributes) + "/" + std::to_string(data.ftLastWriteTime.dwLowDateTime) + "/" +
-              std::to_string(data.ftLastWriteTime.dwHighDateTime) + "/";
-    }
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
+    const std::string state = std::to_string(data.dwFileAttributes) + "/" +
+                              std::to_string(data.ftLastWriteTime.dwLowDateTime) + "/" +
+                              std::to_string(data.ftLastWriteTime.dwHighDateTime) + "/";
     if ((entry.attributes & platform::kAttrDirectory) != 0) {
-      if (attributes) into[name] = state;
-      AddTree(path, name + "\\", attributes, into);
+      into[name] = state;
+      AddTree(path, name + "\\", into);
     } else {
       into[name] = state + ReadWhole(path);
     }
@@ -173,9 +171,9 @@ void AddTree(const std::string& folder, const std::string& prefix, bool attribut
 
 }  // namespace
 
-TreeSnapshot SnapshotTree(const std::string& folder, bool attributes) {
+TreeSnapshot SnapshotTree(const std::string& folder) {
   TreeSnapshot snapshot;
-  AddTree(folder, "", attributes, snapshot);
+  AddTree(folder, "", snapshot);
   return snapshot;
 }
 

@@ -96,11 +96,11 @@ std::string ReadWhole(const std::string& path);
 // Creates or empties `path` and writes `bytes`; returns false when it cannot.
 bool WriteWhole(const std::string& path, const std::string& bytes);
 
-// The entries below `folder` by their path relative to it ("a\\b.js"): each
-// file with its bytes; with `attributes`, each folder too, and before the
-// bytes each entry's attributes and last write time.
+// The entries below `folder` by their path relative to it ("a\\b.js"), each
+// folder and each file: its attributes and last write time, then a file's
+// bytes. TakeSnapshot (file_bytes.h) gives the bytes alone.
 using TreeSnapshot = std::map<std::string, std::string>;
-TreeSnapshot SnapshotTree(const std::string& folder, bool attributes);
+TreeSnapshot SnapshotTree(const std::string& folder);
 
 // Saves `window` as the screen shows it to `path` (a BMP), once it has
 // painted (waited for up to `seconds`); checks both.

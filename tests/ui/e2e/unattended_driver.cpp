@@ -38,7 +38,7 @@ const char kLog[] = "C:\\nbr-logs\\run.log";
 const int kWaitSeconds = 300;
 
 // Every entry below `folder`: its attributes, write time and bytes.
-TreeSnapshot Take(const std::string& folder) { return SnapshotTree(folder, true); }
+TreeSnapshot Take(const std::string& folder) { return SnapshotTree(folder); }
 
 // The lines of the log file after its byte-order mark; "<no BOM>" first
 // when it lacks one.
