@@ -5,6 +5,12 @@
 #include "platform/win32/windows_api.h"
 #else
 #include <cerrno>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "platform/posix/native_path.h"
 #endif
 
 #include "platform/files.h"
@@ -22,6 +28,21 @@ const platform::OsErrorCode kHeldCode = ERROR_SHARING_VIOLATION;
 const platform::OsErrorCode kFailureCode = EIO;
 const platform::OsErrorCode kRefusedCode = EACCES;
 const platform::OsErrorCode kHeldCode = EBUSY;
+#endif
+
+#ifdef _WIN32
+bool SetImmutable(const std::string&, bool) { return false; }
+#else
+bool SetImmutable(const std::string& path, bool on) {
+  const int fd = open(platform::posix::NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+  done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  close(fd);
+  return done;
+}
 #endif
 
 namespace {

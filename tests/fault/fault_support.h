@@ -57,6 +57,11 @@ extern const platform::OsErrorCode kFailureCode;
 extern const platform::OsErrorCode kRefusedCode;
 extern const platform::OsErrorCode kHeldCode;
 
+// Sets or clears the immutable flag of `path` (chattr +i), which refuses
+// every write even to root; false where the system or the file system has
+// no such flag (always on Windows).
+bool SetImmutable(const std::string& path, bool on);
+
 // For its lifetime: the budget for waiting out a held file
 // (platform::SetHoldBudget), and itself as the heartbeat of those waits,
 // counting its beats.

@@ -1,7 +1,8 @@
 // Temporaries that a crash left anywhere below the install folder are put
 // right by the next run: one whose file is missing (the run stopped between
 // the two renames) takes the file's name, one beside its file is removed,
-// read-only or not. A name that stays taken blocks only its own file.
+// read-only or not. A name that stays taken blocks only its own file, and a
+// version marker that refuses writes stays as it was, with nothing beside it.
 #include <map>
 
 #include <gtest/gtest.h>
@@ -89,6 +90,31 @@ TEST_F(TempFolderTest, LeftOverTemporaryOfTheVersionMarker) {
   }
   EXPECT_EQ(budget.beats, 0);
   EXPECT_EQ(TakeSnapshot(dir.path()), (Snapshot{{"ver.txt", "1.0.2"}}));
+}
+
+// Read-only (refused by the file services themselves) or immutable (by the
+// system, even to root; where there is such a flag).
+TEST_F(TempFolderTest, UnwritableVersionMarkerRaisesTheIoErrorAndStaysAsItWas) {
+  struct Case {
+    const char* name;
+    bool (*lock)(const std::string& path, bool on);
+  };
+  const auto readOnly = [](const std::string& path, bool on) {
+    return platform::SetAttributes(path, on ? platform::kAttrReadOnly : 0).ok();
+  };
+  for (const Case& c : {Case{"read-only", readOnly}, Case{"immutable", SetImmutable}}) {
+    WriteBytes(dir / "ver.txt", "1.0.1\r\n");
+    if (!c.lock(dir / "ver.txt", true)) continue;  // no such flag here
+    try {
+      install::WriteNewVersion(dir.path());
+      ADD_FAILURE() << c.name << ": no I/O error";
+    } catch (const platform::IoError& error) {
+      EXPECT_EQ(error.path(), dir / "ver.txt") << c.name;
+      EXPECT_EQ(platform::ConditionOf(error.code()), platform::FileError::Denied) << c.name << ": " << error.code();
+    }
+    c.lock(dir / "ver.txt", false);
+    EXPECT_EQ(TakeSnapshot(dir.path()), (Snapshot{{"ver.txt", "1.0.1\r\n"}})) << c.name;
+  }
 }
 
 }  // namespace

@@ -1,11 +1,7 @@
 // ver.txt is replaced whole: every failure on the way leaves the old marker,
 // never an empty or partial one, and no temporary. POSIX: the failures are
-// made through the file seam, an unwritable ver.txt with the immutable flag.
-#include <cerrno>
-#include <fcntl.h>
-#include <linux/fs.h>
+// made through the file seam (an unwritable ver.txt: leftover_test.cpp).
 #include <map>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,18 +23,6 @@ using platform::FileOperation;
 // The system's names of the program's paths, by the backend's own rule (a
 // "\\" that is the second byte of a character stays).
 using platform::posix::NativePath;
-
-// Sets or clears the immutable flag (chattr +i); false where not allowed.
-bool SetImmutable(const std::string& path, bool on) {
-  const int fd = open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  int flags = 0;
-  bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-  flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-  done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-  close(fd);
-  return done;
-}
 
 TEST_F(TempFolderTest, VersionMarkerIsFlushedBesideAndRenamedOverTheOldOne) {
   WriteBytes(dir / "ver.txt", "1.0.1\r\n");
@@ -103,20 +87,6 @@ TEST_F(TempFolderTest, VersionMarkerKeepsItsModeAndReplacesALeftOverTemporary) {
   ASSERT_EQ(stat(NativePath(dir / "ver.txt").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_EQ(TakeSnapshot(dir.path()), (Snapshot{{"ver.txt", "1.0.2"}}));
-}
-
-TEST_F(TempFolderTest, ImmutableVersionMarkerRaisesTheIoErrorAndStaysAsItWas) {
-  WriteBytes(dir / "ver.txt", "1.0.1\r\n");
-  if (!SetImmutable(dir / "ver.txt", true)) GTEST_SKIP() << "no immutable flag here";
-  try {
-    install::WriteNewVersion(dir.path());
-    ADD_FAILURE() << "no I/O error";
-  } catch (const platform::IoError& error) {
-    EXPECT_EQ(error.path(), dir / "ver.txt");
-    EXPECT_EQ(error.code(), platform::OsErrorCode(EPERM));
-  }
-  SetImmutable(dir / "ver.txt", false);
-  EXPECT_EQ(TakeSnapshot(dir.path()), (Snapshot{{"ver.txt", "1.0.1\r\n"}}));
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ TEST_F(LockedFileTest, FileHeldWithoutSharingRaisesTheIoErrorAndNothingIsLost) {
   EXPECT_TRUE(SameBytes(after.at("b.js"), originals["b.js"]));
 }
 
-TEST_F(TempFolderTest, VersionMarkerHeldOrReadOnlyRaisesTheIoErrorAndStaysAsItWas) {
+TEST_F(TempFolderTest, VersionMarkerHeldRaisesTheIoErrorAndStaysAsItWas) {
   const HoldBudget budget(100);  // the holds outlast it
   WriteBytes(dir / "ver.txt", "1.0.1\r\n");
   for (DWORD share : {DWORD(0), DWORD(FILE_SHARE_READ), DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE)}) {
@@ -138,16 +138,6 @@ TEST_F(TempFolderTest, VersionMarkerHeldOrReadOnlyRaisesTheIoErrorAndStaysAsItWa
     held.Release();
     EXPECT_EQ(TakeSnapshot(dir.path()), (Snapshot{{"ver.txt", "1.0.1\r\n"}})) << "sharing " << share;
   }
-  ASSERT_TRUE(platform::SetAttributes(dir / "ver.txt", platform::kAttrReadOnly).ok());
-  try {
-    install::WriteNewVersion(dir.path());
-    ADD_FAILURE() << "no I/O error";
-  } catch (const platform::IoError& error) {
-    EXPECT_EQ(error.path(), dir / "ver.txt");
-    EXPECT_EQ(error.code(), platform::OsErrorCode(ERROR_ACCESS_DENIED));
-  }
-  platform::SetAttributes(dir / "ver.txt", 0);
-  EXPECT_EQ(TakeSnapshot(dir.path()), (Snapshot{{"ver.txt", "1.0.1\r\n"}}));
 }
 
 // An update run (the walk, then the new version marker, as the window's
