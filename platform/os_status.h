@@ -17,8 +17,9 @@ enum class FileError {
   NotPlainFile,   // an open refused a link (on Windows any reparse point), a
                   // device, a pipe or a socket; nothing was read through it
   Held,           // another program holds the file (or a busy resource) for now
-  Denied,         // access refused: a read-only file, a folder, or (on Windows)
-                  // a file being deleted while another program holds it open
+  Denied,         // access refused: a read-only or immutable file, a folder, or
+                  // (on Windows) a file being deleted while another program
+                  // holds it open
   Other,
 };
 
@@ -33,6 +34,8 @@ class OsStatus {
 
   bool ok() const { return code_ == 0; }
   OsErrorCode code() const { return code_; }
+  // What the code means on every system (ConditionOf); the code stays the
+  // one to show.
   FileError condition() const { return ConditionOf(code_); }
 
  private:
