@@ -21,7 +21,6 @@
 
 #include "engine/course_names.h"
 #include "engine/file_conversion.h"
-#include "engine/file_detection.h"
 #include "engine/folder_walk.h"
 #include "engine/patterns.h"
 #include "engine/scratch_buffer.h"

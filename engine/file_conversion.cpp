@@ -49,18 +49,15 @@ bool WriteConverted(const std::string& source, platform::TemporaryFile& target,
 
 }  // namespace
 
-bool NeedsUpdate(const std::string& path) {
+FileNeed NeedOf(const std::string& path) {
   platform::InputFile in;
   const platform::OsStatus opened = in.Open(path);
-  if (opened.condition() == platform::FileError::NotPlainFile) return true;  // for UpdateFile to fail
+  if (opened.condition() == platform::FileError::NotPlainFile) return FileNeed::NotPlainFile;
   ThrowIfFailed(opened, IoOperation::Open, path);
-  return FileHoldsDetectionPattern(in, path);
+  return FileHoldsDetectionPattern(in, path) ? FileNeed::Update : FileNeed::None;
 }
 
-bool IsPlainFile(const std::string& path) {
-  platform::InputFile in;
-  return in.Open(path).condition() != platform::FileError::NotPlainFile;
-}
+bool NeedsUpdate(const std::string& path) { return NeedOf(path) != FileNeed::None; }
 
 void RecoverTemporary(const std::string& temporaryPath) {
   const std::string own = OwnerOfTemporary(temporaryPath);

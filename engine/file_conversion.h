@@ -10,19 +10,26 @@
 
 namespace engine {
 
-// Returns true when the file holds `indexOf("\\")` or `lastIndexOf("\\")`
-// anywhere (a plain byte search; reading stops at the first hit). Returns
-// true too, reading nothing, when `path` is no plain file (a link, on
-// Windows any reparse point, or a device such as "con.js": see
-// platform::FileError::NotPlainFile): UpdateFile then fails it, so that the walk
-// logs it as failed and goes on.
+// What a course file asks of the update.
+enum class FileNeed {
+  None,          // it holds no detection pattern
+  Update,        // it holds `indexOf("\\")` or `lastIndexOf("\\")`
+  NotPlainFile,  // a link (on Windows any reparse point), or a device such as
+                 // "con.js", a pipe (platform::FileError::NotPlainFile):
+                 // nothing is read through it, and UpdateFile fails it
+};
+
+// Returns what the file `path` asks of the update, opening it once: a plain
+// byte search for the detection patterns, whose reading stops at the first
+// hit.
+// Throws platform::IoError when the file cannot be opened or read.
+FileNeed NeedOf(const std::string& path);
+
+// Returns true when NeedOf(path) is not FileNeed::None: a file that is no
+// plain file counts too, so that UpdateFile fails it and the walk logs it
+// as failed and goes on.
 // Throws platform::IoError when the file cannot be opened or read.
 bool NeedsUpdate(const std::string& path);
-
-// Returns false when `path` is no plain file that the update could read (a
-// link, a device, a pipe), which NeedsUpdate answers true for so that
-// UpdateFile fails it; true otherwise, also when it cannot be opened.
-bool IsPlainFile(const std::string& path);
 
 // Converts the file `path` (for which NeedsUpdate answered true). The
 // converted text goes to a fresh temporary file beside it, flushed to disk;

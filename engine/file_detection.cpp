@@ -10,12 +10,6 @@ namespace engine {
 using platform::IoOperation;
 using platform::ThrowIfFailed;
 
-bool FileHoldsDetectionPattern(const std::string& path) {
-  platform::InputFile in;
-  ThrowIfFailed(in.Open(path), IoOperation::Open, path);
-  return FileHoldsDetectionPattern(in, path);
-}
-
 bool FileHoldsDetectionPattern(platform::InputFile& in, const std::string& path) {
   DetectionScanner scanner;
   char* chunk = ScratchBuffer();

@@ -11,13 +11,10 @@
 
 namespace engine {
 
-// Returns true when the file `path` holds `indexOf("\\")` or
-// `lastIndexOf("\\")` anywhere (a plain byte search), reading no further
-// than the chunk of the first hit.
-// Throws platform::IoError when the file cannot be opened or read.
-bool FileHoldsDetectionPattern(const std::string& path);
-
-// The same for `in`, just opened from `path` (which the I/O error names).
+// Returns true when the file `in`, just opened from `path` (which the I/O
+// error names), holds `indexOf("\\")` or `lastIndexOf("\\")` anywhere (a
+// plain byte search), reading no further than the chunk of the first hit.
+// Throws platform::IoError when the file cannot be read.
 bool FileHoldsDetectionPattern(platform::InputFile& in, const std::string& path);
 
 }  // namespace engine

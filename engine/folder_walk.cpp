@@ -77,10 +77,14 @@ void UpdateFolder(const std::string& folder, int depth, UpdateRun& run) {
 void CheckFolder(const std::string& folder, int depth, ProgressSink& log) {
   auto treat = [&log](const std::string& path, int fileDepth, bool spelled) {
     // What an update would fail is logged as failed, not as due.
-    if (!spelled || !IsPlainFile(path)) {
+    if (!spelled) {
       log.FileLogged({fileDepth, path, Outcome::Failed, 0});
-    } else if (NeedsUpdate(path)) {
-      log.FileLogged({fileDepth, path, Outcome::Due, 0});
+      return;
+    }
+    switch (NeedOf(path)) {
+      case FileNeed::NotPlainFile: log.FileLogged({fileDepth, path, Outcome::Failed, 0}); break;
+      case FileNeed::Update: log.FileLogged({fileDepth, path, Outcome::Due, 0}); break;
+      case FileNeed::None: break;
     }
   };
   Walk(folder, depth, false, treat);

@@ -40,8 +40,10 @@ void UpdateFolder(const std::string& folder, int depth, UpdateRun& run);
 
 // Walks `folder` and below as UpdateFolder does, in the same order, and
 // changes nothing: no temporary is put right, no file is converted. Logs
-// each file for which NeedsUpdate answers true as Outcome::Due, and a file
-// whose name the ANSI code page cannot spell as Outcome::Failed.
+// each file that holds a detection pattern (NeedOf) as Outcome::Due, and
+// as Outcome::Failed each file that an update would fail without reading
+// it: one whose name is not spelled (FolderEntry::spelled), or that is no
+// plain file.
 // Throws platform::IoError when a file cannot be opened or read.
 void CheckFolder(const std::string& folder, int depth, ProgressSink& log);
 

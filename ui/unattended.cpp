@@ -9,7 +9,6 @@
 #include "ui/unit1.h"
 #include "vcl/ansi.h"
 #include "vcl/application.h"
-#include "vcl/run_scope.h"
 #include "vcl/single_instance.h"
 
 namespace ui {
@@ -52,8 +51,7 @@ int RunInWindow(UnattendedRun& run) {
   run.routines = form;
   int code = kExitDone;
   {
-    const vcl::TRunScope scope(*form, messages::kRunningReason);
-    form->Memo1.BeginRun();
+    const TForm1::Run shown(*form);
     code = RunUnattended(run);
     form->Memo1.Flush();
     vcl::Application.AnswerMessages();

@@ -12,7 +12,6 @@
 #include "ui/messages.h"
 #include "vcl/ansi.h"
 #include "vcl/application.h"
-#include "vcl/run_scope.h"
 
 namespace ui {
 
@@ -45,40 +44,24 @@ TForm1::TForm1()
   ApplyTabOrder();
 }
 
-namespace {
+TForm1::Run::Run(TForm1& form)
+    : scope_(form, messages::kRunningReason),
+      memo_(form.Memo1),
+      previousHeartbeat_(platform::SetHoldHeartbeat(&form)) {
+  memo_.BeginRun();
+}
 
-// An update run in the window: `heartbeat` beats while the file services
-// wait for a file that another program holds; the log shown whole when it
-// ends, on every path, then the run scope ended.
-class WindowRun {
- public:
-  WindowRun(TForm1& form, platform::Heartbeat& heartbeat)
-      : scope_(form, messages::kRunningReason),
-        memo_(form.Memo1),
-        previousHeartbeat_(platform::SetHoldHeartbeat(&heartbeat)) {
-    memo_.BeginRun();
-  }
-  ~WindowRun() {
-    platform::SetHoldHeartbeat(previousHeartbeat_);
-    memo_.Flush();
-  }
-  WindowRun(const WindowRun&) = delete;
-  WindowRun& operator=(const WindowRun&) = delete;
-
- private:
-  vcl::TRunScope scope_;
-  ProgressMemo& memo_;
-  platform::Heartbeat* previousHeartbeat_;
-};
-
-}  // namespace
+TForm1::Run::~Run() {
+  platform::SetHoldHeartbeat(previousHeartbeat_);
+  memo_.Flush();
+}
 
 void TForm1::UpdateClick() {
   ConvertedCount = 0;
   Memo1.Clear();
   const std::string folder = InstallFolder();
   {
-    const WindowRun run(*this, *this);
+    const Run run(*this);
     UpdateFolder(folder, 0);
     WriteNewVersion(folder);
   }

@@ -11,6 +11,7 @@
 #include "vcl/form.h"
 #include "vcl/label.h"
 #include "vcl/open_dialog.h"
+#include "vcl/run_scope.h"
 
 namespace ui {
 
@@ -39,6 +40,23 @@ class TForm1 : public vcl::TForm, public engine::FileRoutines, private engine::H
   vcl::TCheckBox backup;
   // The number of files converted so far in the current update run.
   std::int32_t ConvertedCount = 0;
+
+  // A run shown in the window, from construction to destruction: the run
+  // scope (vcl::TRunScope), Memo1's run begun and its log shown whole at
+  // the end on every path, and the window beating while the file services
+  // wait for a file that another program holds.
+  class Run {
+   public:
+    explicit Run(TForm1& form);
+    ~Run();
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+   private:
+    vcl::TRunScope scope_;
+    ProgressMemo& memo_;
+    platform::Heartbeat* previousHeartbeat_;
+  };
 
   // Update: empties Memo1, updates the install folder's tree (Memo1 shows
   // each converted or failed file as it goes), writes the new version

@@ -4,7 +4,7 @@
 #include <random>
 
 #include "engine/byte_search.h"
-#include "engine/file_detection.h"
+#include "engine/file_conversion.h"
 #include "engine/scratch_buffer.h"
 #include "platform/io_error.h"
 #include "tests/support/file_bytes.h"
@@ -266,7 +266,7 @@ TEST_P(StreamConverterTest, SearchesStopExactlyWhereTheProbesSay) {
 using FileDetectionTest = nbrtest::TempFolderTest;
 
 TEST_F(FileDetectionTest, HitsInAnyChunkAreFound) {
-  using engine::FileHoldsDetectionPattern;
+  using engine::NeedsUpdate;
   const std::size_t chunk = engine::kChunkSize;
   struct Case {
     std::string name, bytes;
@@ -285,9 +285,9 @@ TEST_F(FileDetectionTest, HitsInAnyChunkAreFound) {
   };
   for (const Case& c : cases) {
     nbrtest::WriteBytes(dir / c.name, c.bytes);
-    EXPECT_EQ(FileHoldsDetectionPattern(dir / c.name), c.needs) << c.name;
+    EXPECT_EQ(NeedsUpdate(dir / c.name), c.needs) << c.name;
   }
-  EXPECT_THROW(FileHoldsDetectionPattern(dir / "missing.js"), platform::IoError);
+  EXPECT_THROW(NeedsUpdate(dir / "missing.js"), platform::IoError);
 }
 
 }  // namespace
