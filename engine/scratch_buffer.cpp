@@ -1,12 +1,12 @@
 #include "engine/scratch_buffer.h"
 
-#include <memory>
+#include "engine/page_buffer.h"
 
 namespace engine {
 
 char* ScratchBuffer() {
-  thread_local std::unique_ptr<char[]> buffer(new char[kChunkSize]);
-  return buffer.get();
+  thread_local PageBuffer buffer(kChunkSize);
+  return buffer.data();
 }
 
 }  // namespace engine

@@ -9,7 +9,8 @@ namespace engine {
 // processor's second-level cache while they are worked on.
 inline constexpr std::size_t kChunkSize = std::size_t(256) << 10;
 
-// Returns a buffer of kChunkSize bytes owned by the calling thread.
+// Returns a buffer of kChunkSize bytes owned by the calling thread, starting
+// at a page boundary.
 char* ScratchBuffer();
 
 }  // namespace engine

@@ -23,9 +23,11 @@ using patterns::kRows;
 // whole blocks, each of which can start at the last byte of the text.
 constexpr std::size_t kSlack = 2 * kSearchBlock;
 static_assert(kSlack >= kSearchBlock - 1 + kProbeLookAhead && kSlack >= kSearchBlock);
-// Room before the text in the input buffer: the byte before the text (for
-// its line break). The searches look no byte back.
-constexpr std::size_t kBefore = 1;
+// Room before the chunks in the input buffer: the bytes carried from the
+// chunk before and the byte before them (for its line break); the searches
+// look no byte back. A page, so that each chunk starts at a page boundary.
+constexpr std::size_t kFront = kPageSize;
+static_assert(kFront >= 1 + kLongestSearched);
 // Blocks whose masks are taken at once.
 constexpr std::size_t kBatch = 64;
 
@@ -78,15 +80,15 @@ void StreamConverter::Feed(const char* data, std::size_t size, std::string& out)
 void StreamConverter::Finish(std::string& out) { out.append(Finish()); }
 
 char* StreamConverter::Reserve(std::size_t size) {
-  if (length_ + size + kSlack > capacity_) {
-    const std::size_t capacity = length_ + size + kLongestSearched + kSlack;
-    std::unique_ptr<char[]> grown(new char[kBefore + capacity]);
-    std::memset(grown.get(), 0, kBefore);
-    if (length_ > 0) std::memcpy(grown.get() + kBefore, buffer_.get() + kBefore, length_);
+  if (start_ == 0) start_ = kFront;
+  if (start_ + length_ + size + kSlack > capacity_) {
+    const std::size_t capacity = start_ + length_ + size + kLongestSearched + kSlack;
+    PageBuffer grown(capacity);
+    if (length_ > 0) std::memcpy(grown.data() + start_, buffer_.data() + start_, length_);
     buffer_ = std::move(grown);
     capacity_ = capacity;
   }
-  return buffer_.get() + kBefore + length_;
+  return buffer_.data() + start_ + length_;
 }
 
 std::string_view StreamConverter::Commit(std::size_t size) {
@@ -98,13 +100,13 @@ std::string_view StreamConverter::Commit(std::size_t size) {
 
 std::string_view StreamConverter::Finish() {
   const bool any = any_;
-  if (!buffer_) Reserve(0);
+  if (buffer_.data() == nullptr) Reserve(0);
   std::string_view converted = Convert(true);
   if (any && byteBefore_ != '\n') {
-    char* end = output_.get() + converted.size();
+    char* end = output_.data() + converted.size();
     end[0] = '\r';
     end[1] = '\n';
-    converted = std::string_view(output_.get(), converted.size() + 2);
+    converted = std::string_view(output_.data(), converted.size() + 2);
   }
   any_ = false;
   byteBefore_ = '\n';
@@ -132,8 +134,9 @@ std::string_view StreamConverter::Finish() {
 }
 
 std::string_view StreamConverter::Convert(bool final) {
-  buffer_[kBefore - 1] = byteBefore_;
-  const char* const data = buffer_.get() + kBefore;
+  char* const held = buffer_.data() + start_;
+  held[-1] = byteBefore_;
+  const char* const data = held;
   const std::size_t size = length_;
   // Matches must start before `decided`; the bytes from there on wait for
   // more input unless this is the end of the text.
@@ -143,7 +146,7 @@ std::string_view StreamConverter::Convert(bool final) {
   // length; 2 more bytes for Finish's line break.
   if (outputCapacity_ < 2 * size + 2 + kSlack) {
     outputCapacity_ = 2 * size + 2 + kSlack;
-    output_.reset(new char[outputCapacity_]);
+    output_ = PageBuffer(outputCapacity_);
   }
   // data[i] goes to output[i + shift] (modulo the size type's range, since
   // replacements can shorten the text). The output is right for the text
@@ -153,7 +156,7 @@ std::string_view StreamConverter::Convert(bool final) {
   // is not copied again. (Locals, not members: every byte stored through
   // the output could alias a member, which would then be reloaded after
   // each store.)
-  char* const output = output_.get();
+  char* const output = output_.data();
   std::size_t shift = 0;
   std::size_t copied = 0;
   std::size_t emitted = 0;
@@ -220,13 +223,15 @@ std::string_view StreamConverter::Convert(bool final) {
   const std::size_t cut = emitted > decided ? emitted : decided;
   copyUpTo(cut);
 
-  // Carry the undecided tail, with the state that the positions after it need.
+  // Carry the undecided tail, with the state that the positions after it
+  // need, to the end of the room before: the next chunk comes after it.
   if (cut > 0) {
     oddLeadRunBefore_ = codePage_.OddLeadRunBefore(data, cut, oddLeadRunBefore_);
     byteBefore_ = data[cut - 1];
-    if (size > cut) std::memmove(buffer_.get() + kBefore, data + cut, size - cut);
+    length_ = size - cut;
+    start_ = kFront - length_;
+    std::memmove(buffer_.data() + start_, data + cut, length_);
   }
-  length_ = size - cut;
   return std::string_view(output, cut + shift);
 }
 

@@ -5,10 +5,10 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <string_view>
 
+#include "engine/page_buffer.h"
 #include "engine/patterns.h"
 #include "platform/code_page.h"
 
@@ -43,6 +43,9 @@ class StreamConverter {
   // The same without copies: Reserve returns room for `size` bytes, which
   // the caller fills and hands on with Commit (at most `size` of them).
   // Commit and Finish return the converted bytes, valid until the next call.
+  // After a Commit that converted anything, the next Reserve's room and the
+  // bytes returned start at a page boundary, as the system's reads and
+  // writes like best.
   char* Reserve(std::size_t size);
   std::string_view Commit(std::size_t size);
   std::string_view Finish();
@@ -57,13 +60,14 @@ class StreamConverter {
                                  std::size_t decided) const;
 
   platform::CodePage codePage_;
-  // Room for the searches' look back (ending with the byte before the text
-  // held), then the carried bytes and the chunk being converted, then room
-  // for the searches' whole blocks.
-  std::unique_ptr<char[]> buffer_;
-  std::size_t capacity_ = 0;  // of buffer_, bar the room before
-  std::size_t length_ = 0;    // bytes held after the room before
-  std::unique_ptr<char[]> output_;  // what the last call converted
+  // A page of room before (ending with the carried bytes, and before them
+  // the byte before the text held), then the chunk being converted, then
+  // room for the searches' whole blocks.
+  PageBuffer buffer_;
+  std::size_t capacity_ = 0;  // of buffer_
+  std::size_t start_ = 0;     // where the text held starts in buffer_
+  std::size_t length_ = 0;    // bytes held
+  PageBuffer output_;         // what the last call converted
   std::size_t outputCapacity_ = 0;
   bool oddLeadRunBefore_ = false;  // the lead-byte run ending before the text held has odd length
   char byteBefore_ = '\n';       // the byte just before the text held ('\n' at the start)
