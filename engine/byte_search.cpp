@@ -20,6 +20,7 @@ struct Vector {
 
   NBR_VECTOR_FUNCTION static Vector Load(const char* p) { return {static_cast<std::uint8_t>(*p)}; }
   NBR_VECTOR_FUNCTION static Vector Splat(char c) { return {static_cast<std::uint8_t>(c)}; }
+  NBR_VECTOR_FUNCTION void Store(char* p) const { *p = static_cast<char>(v); }
   NBR_VECTOR_FUNCTION friend Vector operator==(Vector a, Vector b) {
     return {static_cast<std::uint8_t>(a.v == b.v ? 0xFF : 0)};
   }
@@ -71,8 +72,9 @@ bool DetectionStopAt(const char* data, std::size_t i, std::size_t size) {
 
 }  // namespace
 
-void ConverterMasks(const char* data, std::size_t blocks, std::uint64_t* lines, std::uint64_t* stops) {
-  Current().kernels->converterMasks(data, blocks, lines, stops);
+std::size_t EndLines(const char* data, std::size_t from, std::size_t end, char* output, CopyState& state,
+                     BlockEvents& events) {
+  return Current().kernels->endLines(data, from, end, output, state, events);
 }
 
 std::size_t FindDetectionStop(const char* data, std::size_t from, std::size_t end, std::size_t size) {

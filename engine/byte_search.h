@@ -133,11 +133,32 @@ constexpr bool StopsAt(const std::array<Probe, N>& probes, const char* at) {
 // The searches work on blocks of this many bytes.
 inline constexpr std::size_t kSearchBlock = 64;
 
-// Fills one pair of masks per block of kSearchBlock bytes from `data`: bit j
-// of lines[b] is set when data[64 b + j] is an LF, bit j of stops[b] when
-// the converter's search stops there (patterns::kRowProbes). Reads data[0]
-// to data[64 blocks + kProbeLookAhead - 1].
-void ConverterMasks(const char* data, std::size_t blocks, std::uint64_t* lines, std::uint64_t* stops);
+// Where a conversion stands in its output: data[i] goes to output[i +
+// shift] (modulo the size type's range, since replacements can shorten the
+// text), and the output is right for the text before `copied`.
+struct CopyState {
+  std::size_t shift = 0;
+  std::size_t copied = 0;
+};
+
+// What stands in one block of kSearchBlock bytes: bit j of `lines` is set
+// when the block's byte j is an LF, bit j of `stops` when the converter's
+// search (patterns::kRowProbes) stops there.
+struct BlockEvents {
+  std::uint64_t lines = 0;
+  std::uint64_t stops = 0;
+};
+
+// Converts data[from, end) block by block (`from` a block's start, the
+// blocks counted from data[0]) for as long as the blocks hold line breaks
+// and no stop: each LF gets a CR before it unless it has one, and the text
+// around is copied into `output` as `state` says, which moves on. Returns
+// the start of the first block in which the search stops, with that
+// block's events in `events` (bits at and after `end` clear), or `end`.
+// Reads data[from - 1] to data[end + kSearchBlock + kProbeLookAhead - 1];
+// writes output up to a block past the text copied.
+std::size_t EndLines(const char* data, std::size_t from, std::size_t end, char* output, CopyState& state,
+                     BlockEvents& events);
 
 // Returns the first position i in [from, end) at which the detection search
 // (patterns::kDetectionProbes) stops, or `end`. Reads data[0, size); bytes

@@ -8,11 +8,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/byte_search.h"
+
 namespace engine::kernels {
 
 struct Kernels {
-  // As ConverterMasks (engine/byte_search.h).
-  void (*converterMasks)(const char* data, std::size_t blocks, std::uint64_t* lines, std::uint64_t* stops);
+  // As EndLines (engine/byte_search.h).
+  std::size_t (*endLines)(const char* data, std::size_t from, std::size_t end, char* output, CopyState& state,
+                          BlockEvents& events);
   // Returns the first position i in [0, 64 blocks) at which the detection
   // search stops, or 64 blocks. Reads data[0] to data[64 blocks +
   // kProbeLookAhead - 1].

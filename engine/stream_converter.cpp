@@ -28,8 +28,6 @@ static_assert(kSlack >= kSearchBlock - 1 + kProbeLookAhead && kSlack >= kSearchB
 // look no byte back. A page, so that each chunk starts at a page boundary.
 constexpr std::size_t kFront = kPageSize;
 static_assert(kFront >= 1 + kLongestSearched);
-// Blocks whose masks are taken at once.
-constexpr std::size_t kBatch = 64;
 
 bool HasAt(const char* data, std::size_t size, std::size_t at, std::string_view pattern) {
   return at + pattern.size() <= size && std::memcmp(data + at, pattern.data(), pattern.size()) == 0;
@@ -148,35 +146,34 @@ std::string_view StreamConverter::Convert(bool final) {
     outputCapacity_ = 2 * size + 2 + kSlack;
     output_ = PageBuffer(outputCapacity_);
   }
-  // data[i] goes to output[i + shift] (modulo the size type's range, since
-  // replacements can shorten the text). The output is right for the text
-  // before `copied`; after each event the next block's worth of bytes is
-  // copied, moved by the event, so that lines shorter than a block cost one
-  // copy each. The text is taken up to `emitted`: what a replacement takes
-  // is not copied again. (Locals, not members: every byte stored through
-  // the output could alias a member, which would then be reloaded after
-  // each store.)
+  // The output is made as CopyState (engine/byte_search.h) says: after each
+  // event the next block's worth of bytes is copied, moved by the event, so
+  // that lines shorter than a block cost one copy each. The text is taken up
+  // to `emitted`: what a replacement takes is not copied again. (Locals, not
+  // members: every byte stored through the output could alias a member,
+  // which would then be reloaded after each store.)
   char* const output = output_.data();
-  std::size_t shift = 0;
-  std::size_t copied = 0;
+  CopyState state;
   std::size_t emitted = 0;
   auto copyUpTo = [&](std::size_t at) {
-    for (; copied < at; copied += kSearchBlock) CopyBlock(output + (copied + shift), data + copied);
+    for (; state.copied < at; state.copied += kSearchBlock) {
+      CopyBlock(output + (state.copied + state.shift), data + state.copied);
+    }
   };
   auto endLine = [&](std::size_t at) {
     copyUpTo(at);
-    output[at + shift] = '\r';
-    shift += (data + at)[-1] != '\r';  // data[-1] is the byte before the text
-    CopyBlock(output + (at + shift), data + at);
-    copied = at + kSearchBlock;
+    output[at + state.shift] = '\r';
+    state.shift += (data + at)[-1] != '\r';  // data[-1] is the byte before the text
+    CopyBlock(output + (at + state.shift), data + at);
+    state.copied = at + kSearchBlock;
   };
   auto replace = [&](const patterns::Row& row, std::size_t start) {
     copyUpTo(start);
-    std::memcpy(output + (start + shift), row.replacement.data(), row.replacement.size());
-    shift += row.replacement.size() - row.searched.size();
+    std::memcpy(output + (start + state.shift), row.replacement.data(), row.replacement.size());
+    state.shift += row.replacement.size() - row.searched.size();
     emitted = start + row.searched.size();
-    CopyBlock(output + (emitted + shift), data + emitted);
-    copied = emitted + kSearchBlock;
+    CopyBlock(output + (emitted + state.shift), data + emitted);
+    state.copied = emitted + kSearchBlock;
   };
   if (decided == 0 && !final) return std::string_view(output, 0);
 
@@ -187,41 +184,28 @@ std::string_view StreamConverter::Convert(bool final) {
   if (const void* undecidedLine = std::memchr(data + decided, '\n', scanEnd - decided)) {
     scanEnd = static_cast<std::size_t>(static_cast<const char*>(undecidedLine) - data);
   }
-  // The masks of each batch of blocks are taken at once; then only the bits
-  // set are looked at, in order.
-  std::uint64_t lines[kBatch], stops[kBatch];
-  for (std::size_t batch = 0; batch < scanEnd; batch += kBatch * kSearchBlock) {
-    const std::size_t left = scanEnd - batch;
-    const std::size_t blocks = left < kBatch * kSearchBlock ? (left + kSearchBlock - 1) / kSearchBlock : kBatch;
-    ConverterMasks(data + batch, blocks, lines, stops);
-    if (left < blocks * kSearchBlock) {  // the last block ends inside
-      const std::uint64_t inside = (std::uint64_t(1) << (left % kSearchBlock)) - 1;
-      lines[blocks - 1] &= inside;
-      stops[blocks - 1] &= inside;
-    }
-    for (std::size_t b = 0; b < blocks; ++b) {
-      const std::size_t block = batch + b * kSearchBlock;
-      if (stops[b] == 0) {  // most blocks: line breaks alone
-        for (std::uint64_t events = lines[b]; events != 0; events &= events - 1) {
-          endLine(block + static_cast<std::size_t>(__builtin_ctzll(events)));
-        }
-        continue;
-      }
-      for (std::uint64_t events = lines[b] | stops[b]; events != 0; events &= events - 1) {
-        const std::size_t at = block + static_cast<std::size_t>(__builtin_ctzll(events));
-        if (data[at] == '\n') {
-          endLine(at);
-        } else if (at >= emitted) {
-          if (const patterns::Row* row = RowAround(data, at, emitted, decided)) {
-            replace(*row, at - kRowProbes[static_cast<std::size_t>(row - kRows)].stop);
-          }
+  // The kernel takes the blocks without stops (nearly all); the few with a
+  // stop have their events taken here, in order.
+  BlockEvents events;
+  for (std::size_t block = 0; (block = EndLines(data, block, scanEnd, output, state, events)) < scanEnd;
+       block += kSearchBlock) {
+    for (std::uint64_t bits = events.lines | events.stops; bits != 0; bits &= bits - 1) {
+      const std::size_t at = block + static_cast<std::size_t>(__builtin_ctzll(bits));
+      if (data[at] == '\n') {
+        endLine(at);
+      } else if (at >= emitted) {
+        if (const patterns::Row* row = RowAround(data, at, emitted, decided)) {
+          replace(*row, at - kRowProbes[static_cast<std::size_t>(row - kRows)].stop);
         }
       }
     }
   }
   // No LF is left before `decided`: the rest up to there is plain.
   const std::size_t cut = emitted > decided ? emitted : decided;
-  copyUpTo(cut);
+  if (state.copied < cut) {
+    std::memcpy(output + (state.copied + state.shift), data + state.copied, cut - state.copied);
+  }
+  const std::size_t shift = state.shift;
 
   // Carry the undecided tail, with the state that the positions after it
   // need, to the end of the room before: the next chunk comes after it.

@@ -29,6 +29,7 @@ struct Vector {
     return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))};
   }
   NBR_VECTOR_FUNCTION static Vector Splat(char c) { return {_mm_set1_epi8(c)}; }
+  NBR_VECTOR_FUNCTION void Store(char* p) const { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
   NBR_VECTOR_FUNCTION friend Vector operator==(Vector a, Vector b) { return {_mm_cmpeq_epi8(a.v, b.v)}; }
   NBR_VECTOR_FUNCTION friend Vector operator&(Vector a, Vector b) { return {_mm_and_si128(a.v, b.v)}; }
   NBR_VECTOR_FUNCTION friend Vector operator|(Vector a, Vector b) { return {_mm_or_si128(a.v, b.v)}; }
@@ -54,6 +55,7 @@ struct Vector {
     return {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))};
   }
   NBR_VECTOR_FUNCTION static Vector Splat(char c) { return {_mm256_set1_epi8(c)}; }
+  NBR_VECTOR_FUNCTION void Store(char* p) const { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
   NBR_VECTOR_FUNCTION friend Vector operator==(Vector a, Vector b) { return {_mm256_cmpeq_epi8(a.v, b.v)}; }
   NBR_VECTOR_FUNCTION friend Vector operator&(Vector a, Vector b) { return {_mm256_and_si256(a.v, b.v)}; }
   NBR_VECTOR_FUNCTION friend Vector operator|(Vector a, Vector b) { return {_mm256_or_si256(a.v, b.v)}; }

@@ -219,11 +219,13 @@ TEST_P(StreamConverterTest, MatchesTheReferenceInLargeChunks) {
   }
 }
 
-// The kernels' masks and the detection search agree, bit for bit, with the
-// probes derived from the pattern table, on random text of the probes' own
-// bytes.
+// The kernels' line pass and the detection search agree, bit for bit, with
+// the probes derived from the pattern table, on random text of the probes'
+// own bytes: the line pass passes over exactly the blocks without a stop and
+// hands on each block with one, with its events.
 TEST_P(StreamConverterTest, SearchesStopExactlyWhereTheProbesSay) {
   using engine::kProbeSpan;
+  using engine::kSearchBlock;
   using engine::StopsAt;
   using engine::patterns::kDetectionProbes;
   using engine::patterns::kRowProbes;
@@ -233,19 +235,35 @@ TEST_P(StreamConverterTest, SearchesStopExactlyWhereTheProbesSay) {
   }
   std::mt19937 rng(7);
   const std::size_t blocks = 9;
-  std::string text(blocks * engine::kSearchBlock + kProbeSpan, 'x');
+  // The byte before the text, the text, and what the line pass may read after it.
+  std::string text(1 + blocks * kSearchBlock + kSearchBlock + kProbeSpan, 'x');
+  std::string output(3 * text.size(), '\0');
   for (int round = 0; round < 300; ++round) {
     // Few kinds of byte, so that each probe's bytes stand together often.
     const std::size_t kinds = 2 + round % 5;
     std::string bytes;
     for (std::size_t k = 0; k < kinds; ++k) bytes += alphabet[rng() % alphabet.size()];
     for (char& c : text) c = bytes[rng() % bytes.size()];
-    std::uint64_t lines[blocks], stops[blocks];
-    engine::ConverterMasks(text.data(), blocks, lines, stops);
-    for (std::size_t i = 0; i < blocks * engine::kSearchBlock; ++i) {
-      const std::uint64_t bit = std::uint64_t(1) << (i % 64);
-      ASSERT_EQ((lines[i / 64] & bit) != 0, text[i] == '\n') << "round " << round << " at " << i;
-      ASSERT_EQ((stops[i / 64] & bit) != 0, StopsAt(kRowProbes, text.data() + i)) << "round " << round << " at " << i;
+    const char* const data = text.data() + 1;
+    // Ending inside the last block on odd rounds.
+    const std::size_t end = blocks * kSearchBlock - (round % 2) * 7;
+    engine::CopyState state;
+    for (std::size_t from = 0; from < end; from += kSearchBlock) {
+      engine::BlockEvents events;
+      const std::size_t at = engine::EndLines(data, from, end, output.data(), state, events);
+      for (std::size_t i = from; i < at; ++i) {
+        ASSERT_FALSE(StopsAt(kRowProbes, data + i)) << "round " << round << " passed a stop at " << i;
+      }
+      if (at == end) break;
+      ASSERT_EQ(at % kSearchBlock, 0u);
+      for (std::size_t j = 0; j < kSearchBlock; ++j) {
+        const std::uint64_t bit = std::uint64_t(1) << j;
+        const bool inside = at + j < end;
+        ASSERT_EQ((events.lines & bit) != 0, inside && data[at + j] == '\n') << "round " << round << " at " << at + j;
+        ASSERT_EQ((events.stops & bit) != 0, inside && StopsAt(kRowProbes, data + at + j))
+            << "round " << round << " at " << at + j;
+      }
+      from = at;
     }
     const std::size_t size = text.size();
     for (std::size_t from : {std::size_t(0), std::size_t(1), std::size_t(70)}) {
