@@ -72,9 +72,8 @@ bool DetectionStopAt(const char* data, std::size_t i, std::size_t size) {
 
 }  // namespace
 
-std::size_t EndLines(const char* data, std::size_t from, std::size_t end, char* output, CopyState& state,
-                     BlockEvents& events) {
-  return Current().kernels->endLines(data, from, end, output, state, events);
+std::size_t EndLines(const char* data, std::size_t from, std::size_t end, char* output, CopyState& state) {
+  return Current().kernels->endLines(data, from, end, output, state);
 }
 
 std::size_t FindDetectionStop(const char* data, std::size_t from, std::size_t end, std::size_t size) {

@@ -141,24 +141,14 @@ struct CopyState {
   std::size_t copied = 0;
 };
 
-// What stands in one block of kSearchBlock bytes: bit j of `lines` is set
-// when the block's byte j is an LF, bit j of `stops` when the converter's
-// search (patterns::kRowProbes) stops there.
-struct BlockEvents {
-  std::uint64_t lines = 0;
-  std::uint64_t stops = 0;
-};
-
-// Converts data[from, end) block by block (`from` a block's start, the
-// blocks counted from data[0]) for as long as the blocks hold line breaks
-// and no stop: each LF gets a CR before it unless it has one, and the text
-// around is copied into `output` as `state` says, which moves on. Returns
-// the start of the first block in which the search stops, with that
-// block's events in `events` (bits at and after `end` clear), or `end`.
-// Reads data[from - 1] to data[end + kSearchBlock + kProbeLookAhead - 1];
-// writes output up to a block past the text copied.
-std::size_t EndLines(const char* data, std::size_t from, std::size_t end, char* output, CopyState& state,
-                     BlockEvents& events);
+// Converts data[from, end) up to the first position at which the
+// converter's search (patterns::kRowProbes) stops: each LF before it gets a
+// CR before it unless it has one, and the text around is copied into
+// `output` as `state` says, which moves on. Returns that position, or
+// `end`. Reads data[b - 1] to data[end + kSearchBlock + kProbeLookAhead -
+// 1], b being `from` rounded down to a multiple of kSearchBlock; writes
+// output up to a block past the text copied.
+std::size_t EndLines(const char* data, std::size_t from, std::size_t end, char* output, CopyState& state);
 
 // Returns the first position i in [from, end) at which the detection search
 // (patterns::kDetectionProbes) stops, or `end`. Reads data[0, size); bytes

@@ -33,10 +33,6 @@ bool HasAt(const char* data, std::size_t size, std::size_t at, std::string_view 
   return at + pattern.size() <= size && std::memcmp(data + at, pattern.data(), pattern.size()) == 0;
 }
 
-// Copies one whole block: a fixed size, which compiles to a few vector
-// moves and no call.
-inline void CopyBlock(char* out, const char* from) { std::memcpy(out, from, kSearchBlock); }
-
 }  // namespace
 
 bool DetectionScanner::Feed(const char* data, std::size_t size) {
@@ -146,34 +142,27 @@ std::string_view StreamConverter::Convert(bool final) {
     outputCapacity_ = 2 * size + 2 + kSlack;
     output_ = PageBuffer(outputCapacity_);
   }
-  // The output is made as CopyState (engine/byte_search.h) says: after each
-  // event the next block's worth of bytes is copied, moved by the event, so
-  // that lines shorter than a block cost one copy each. The text is taken up
-  // to `emitted`: what a replacement takes is not copied again. (Locals, not
-  // members: every byte stored through the output could alias a member,
-  // which would then be reloaded after each store.)
+  // The output is made as CopyState (engine/byte_search.h) says. The kernel
+  // ends the lines; here only the replacements are made, the text before
+  // each copied first. The text is taken up to `emitted`: what a
+  // replacement takes is not copied again. (Locals, not members: every byte
+  // stored through the output could alias a member, which would then be
+  // reloaded after each store.)
   char* const output = output_.data();
   CopyState state;
   std::size_t emitted = 0;
   auto copyUpTo = [&](std::size_t at) {
-    for (; state.copied < at; state.copied += kSearchBlock) {
-      CopyBlock(output + (state.copied + state.shift), data + state.copied);
+    if (state.copied < at) {
+      std::memcpy(output + (state.copied + state.shift), data + state.copied, at - state.copied);
+      state.copied = at;
     }
-  };
-  auto endLine = [&](std::size_t at) {
-    copyUpTo(at);
-    output[at + state.shift] = '\r';
-    state.shift += (data + at)[-1] != '\r';  // data[-1] is the byte before the text
-    CopyBlock(output + (at + state.shift), data + at);
-    state.copied = at + kSearchBlock;
   };
   auto replace = [&](const patterns::Row& row, std::size_t start) {
     copyUpTo(start);
     std::memcpy(output + (start + state.shift), row.replacement.data(), row.replacement.size());
     state.shift += row.replacement.size() - row.searched.size();
     emitted = start + row.searched.size();
-    CopyBlock(output + (emitted + state.shift), data + emitted);
-    state.copied = emitted + kSearchBlock;
+    state.copied = emitted;
   };
   if (decided == 0 && !final) return std::string_view(output, 0);
 
@@ -184,27 +173,17 @@ std::string_view StreamConverter::Convert(bool final) {
   if (const void* undecidedLine = std::memchr(data + decided, '\n', scanEnd - decided)) {
     scanEnd = static_cast<std::size_t>(static_cast<const char*>(undecidedLine) - data);
   }
-  // The kernel takes the blocks without stops (nearly all); the few with a
-  // stop have their events taken here, in order.
-  BlockEvents events;
-  for (std::size_t block = 0; (block = EndLines(data, block, scanEnd, output, state, events)) < scanEnd;
-       block += kSearchBlock) {
-    for (std::uint64_t bits = events.lines | events.stops; bits != 0; bits &= bits - 1) {
-      const std::size_t at = block + static_cast<std::size_t>(__builtin_ctzll(bits));
-      if (data[at] == '\n') {
-        endLine(at);
-      } else if (at >= emitted) {
-        if (const patterns::Row* row = RowAround(data, at, emitted, decided)) {
-          replace(*row, at - kRowProbes[static_cast<std::size_t>(row - kRows)].stop);
-        }
-      }
+  // The kernel goes from stop to stop (they are rare), ending the lines on
+  // the way; each stop is tested here.
+  for (std::size_t at = 0; (at = EndLines(data, at, scanEnd, output, state)) < scanEnd; ++at) {
+    if (at < emitted) continue;
+    if (const patterns::Row* row = RowAround(data, at, emitted, decided)) {
+      replace(*row, at - kRowProbes[static_cast<std::size_t>(row - kRows)].stop);
     }
   }
   // No LF is left before `decided`: the rest up to there is plain.
   const std::size_t cut = emitted > decided ? emitted : decided;
-  if (state.copied < cut) {
-    std::memcpy(output + (state.copied + state.shift), data + state.copied, cut - state.copied);
-  }
+  copyUpTo(cut);
   const std::size_t shift = state.shift;
 
   // Carry the undecided tail, with the state that the positions after it

@@ -1,6 +1,7 @@
 #include "engine/stream_converter.h"
 
 #include <gtest/gtest.h>
+#include <cstring>
 #include <random>
 
 #include "engine/byte_search.h"
@@ -221,8 +222,8 @@ TEST_P(StreamConverterTest, MatchesTheReferenceInLargeChunks) {
 
 // The kernels' line pass and the detection search agree, bit for bit, with
 // the probes derived from the pattern table, on random text of the probes'
-// own bytes: the line pass passes over exactly the blocks without a stop and
-// hands on each block with one, with its events.
+// own bytes: the line pass stops at exactly the stops, and the line ends it
+// makes on the way are those of the text.
 TEST_P(StreamConverterTest, SearchesStopExactlyWhereTheProbesSay) {
   using engine::kProbeSpan;
   using engine::kSearchBlock;
@@ -248,23 +249,22 @@ TEST_P(StreamConverterTest, SearchesStopExactlyWhereTheProbesSay) {
     // Ending inside the last block on odd rounds.
     const std::size_t end = blocks * kSearchBlock - (round % 2) * 7;
     engine::CopyState state;
-    for (std::size_t from = 0; from < end; from += kSearchBlock) {
-      engine::BlockEvents events;
-      const std::size_t at = engine::EndLines(data, from, end, output.data(), state, events);
-      for (std::size_t i = from; i < at; ++i) {
-        ASSERT_FALSE(StopsAt(kRowProbes, data + i)) << "round " << round << " passed a stop at " << i;
-      }
-      if (at == end) break;
-      ASSERT_EQ(at % kSearchBlock, 0u);
-      for (std::size_t j = 0; j < kSearchBlock; ++j) {
-        const std::uint64_t bit = std::uint64_t(1) << j;
-        const bool inside = at + j < end;
-        ASSERT_EQ((events.lines & bit) != 0, inside && data[at + j] == '\n') << "round " << round << " at " << at + j;
-        ASSERT_EQ((events.stops & bit) != 0, inside && StopsAt(kRowProbes, data + at + j))
-            << "round " << round << " at " << at + j;
-      }
-      from = at;
+    for (std::size_t from = 0;; ++from) {
+      std::size_t expected = from;
+      while (expected < end && !StopsAt(kRowProbes, data + expected)) ++expected;
+      from = engine::EndLines(data, from, end, output.data(), state);
+      ASSERT_EQ(from, expected) << "round " << round;
+      if (from == end) break;
     }
+    std::string ended;
+    for (std::size_t i = 0; i < end; ++i) {
+      if (data[i] == '\n' && text[i] != '\r') ended += '\r';  // text[i]: the byte before data[i]
+      ended += data[i];
+    }
+    if (state.copied < end) {
+      std::memcpy(output.data() + state.copied + state.shift, data + state.copied, end - state.copied);
+    }
+    ASSERT_EQ(output.substr(0, ended.size()), ended) << "round " << round;
     const std::size_t size = text.size();
     for (std::size_t from : {std::size_t(0), std::size_t(1), std::size_t(70)}) {
       std::size_t expected = from;
