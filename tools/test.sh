@@ -15,7 +15,11 @@ if [ "$support" = none ]; then
   wine32_unsupported_message
   exit 1
 fi
-echo "== 32-bit Windows programs run here: $support"
+tree=$(windows_test_tree)
+case "$support" in
+  native)   echo "== path: 32-bit programs run natively: the Windows suites on build/win32, the shipped program itself" ;;
+  emulated) echo "== path: 32-bit programs run emulated (qemu-i386 by binfmt_misc, a minute a start): the Windows suites on build/win64, the shipped program on its one-thread paths" ;;
+esac
 
 times=()
 part_started=$SECONDS
@@ -48,7 +52,6 @@ part_done "tests asan"
 tools/build.sh win32
 tools/build.sh dist  # the shipped program
 part_done "build win32 and dist"
-tree=$(windows_test_tree)
 if [ "$tree" != win32 ]; then
   tools/build.sh "$tree"
   part_done "build $tree"
