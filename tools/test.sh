@@ -28,6 +28,9 @@ part_done() {
   part_started=$SECONDS
 }
 report_times() {
+  if [ -n "${prefix_maker:-}" ] && kill "$prefix_maker" 2>/dev/null; then  # a failure came first
+    WINEPREFIX=$NBR_WINE_TEMPLATE wineserver -k 2>/dev/null || true
+  fi
   echo "== time of each part"
   printf '%s\n' "${times[@]}"
   printf '%-40s %5d s\n' "total" "$SECONDS"
@@ -39,6 +42,14 @@ run_ctest() {
   echo "== tests: $dir"
   ctest --test-dir "$dir" --output-on-failure -j "$(nproc)"
 }
+
+# Every test prefix but the first run's is a copy of one made here, beside
+# the builds: where 32-bit code runs emulated, making it takes minutes.
+export NBR_WINE_TEMPLATE=$PWD/build/wineprefix-template
+mkdir -p build
+WINEPREFIX=$PWD/build/$tree/wineprefix bash -c '. tools/wine-env.sh && wine_prepare_prefix' \
+  </dev/null >build/wineprefix-template.log 2>&1 &
+prefix_maker=$!
 
 tools/build.sh native
 part_done "build native"
@@ -56,10 +67,15 @@ if [ "$tree" != win32 ]; then
   tools/build.sh "$tree"
   part_done "build $tree"
 fi
-# Every test prefix but the first run's is a copy of one made here.
-export NBR_WINE_TEMPLATE=$PWD/build/wineprefix-template
-WINEPREFIX=$PWD/build/$tree/wineprefix bash -c '. tools/wine-env.sh && wine_prepare_prefix'
-part_done "Wine prefixes (template, $tree)"
+made=0
+wait "$prefix_maker" || made=$?
+prefix_maker=
+if [ "$made" -ne 0 ]; then
+  cat build/wineprefix-template.log >&2
+  echo "the Wine prefix could not be made" >&2
+  exit 1
+fi
+part_done "Wine prefixes (the rest of their making)"
 run_ctest "build/$tree"
 part_done "tests $tree (shipped program: dist/NBRUpdate.exe)"
 
