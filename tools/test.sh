@@ -60,7 +60,13 @@ part_done "build asan"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build/asan
 part_done "tests asan"
 
-tools/build.sh win32
+# Where 32-bit code runs emulated, the 32-bit tree gives only the shipped
+# program and the sample-course generator that `make run` takes.
+if [ "$tree" = win32 ]; then
+  tools/build.sh win32
+else
+  tools/build.sh win32 NBRUpdate coursegen
+fi
 tools/build.sh dist  # the shipped program
 part_done "build win32 and dist"
 if [ "$tree" != win32 ]; then
