@@ -28,19 +28,38 @@ part_done() {
   part_started=$SECONDS
 }
 report_times() {
-  if [ -n "${prefix_maker:-}" ] && kill "$prefix_maker" 2>/dev/null; then  # a failure came first
-    WINEPREFIX=$NBR_WINE_TEMPLATE wineserver -k 2>/dev/null || true
-  fi
   echo "== time of each part"
   printf '%s\n' "${times[@]}"
   printf '%-40s %5d s\n' "total" "$SECONDS"
 }
-trap report_times EXIT
 
 run_ctest() {
   local dir=$1
+  shift
   echo "== tests: $dir"
-  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)"
+  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" "$@"
+}
+
+# Background work, ended at the exit when a failure comes first.
+background=()
+end_background() {
+  local pid
+  for pid in "${background[@]}"; do kill "$pid" 2>/dev/null || true; done
+  [ ${#background[@]} -eq 0 ] || WINEPREFIX=$NBR_WINE_TEMPLATE wineserver -k 2>/dev/null || true
+}
+trap 'end_background; report_times' EXIT
+
+# Waits for background work `pid`, whose output went to `log`; fails with
+# that output when it failed.
+wait_for() {
+  local pid=$1 log=$2 what=$3 status=0
+  wait "$pid" || status=$?
+  background=("${background[@]/$pid}")
+  if [ "$status" -ne 0 ]; then
+    cat "$log" >&2
+    echo "FAILED: $what (exit $status)" >&2
+    exit 1
+  fi
 }
 
 # Every test prefix but the first run's is a copy of one made here, beside
@@ -50,6 +69,26 @@ mkdir -p build
 WINEPREFIX=$PWD/build/$tree/wineprefix bash -c '. tools/wine-env.sh && wine_prepare_prefix' \
   </dev/null >build/wineprefix-template.log 2>&1 &
 prefix_maker=$!
+background+=("$prefix_maker")
+
+first_run=
+if [ "$tree" = win32 ]; then
+  tools/build.sh win32
+  tools/build.sh dist  # the shipped program
+  part_done "build win32 and dist"
+else
+  # Where 32-bit code runs emulated, the 32-bit tree gives only the shipped
+  # program and the sample-course generator that `make run` takes, first:
+  # the first `make run` on a fresh prefix, which there takes many minutes,
+  # then runs beside all the rest.
+  tools/build.sh win32 NBRUpdate coursegen
+  tools/build.sh dist
+  part_done "build the shipped program"
+  timeout -k 10 2400 tests/ui/e2e/first-run.sh "$PWD/build/first-run/wineprefix" \
+    </dev/null >build/first-run.log 2>&1 &
+  first_run=$!
+  background+=("$first_run")
+fi
 
 tools/build.sh native
 part_done "build native"
@@ -60,31 +99,25 @@ part_done "build asan"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build/asan
 part_done "tests asan"
 
-# Where 32-bit code runs emulated, the 32-bit tree gives only the shipped
-# program and the sample-course generator that `make run` takes.
-if [ "$tree" = win32 ]; then
-  tools/build.sh win32
-else
-  tools/build.sh win32 NBRUpdate coursegen
-fi
-tools/build.sh dist  # the shipped program
-part_done "build win32 and dist"
 if [ "$tree" != win32 ]; then
   tools/build.sh "$tree"
   part_done "build $tree"
 fi
-made=0
-wait "$prefix_maker" || made=$?
-prefix_maker=
-if [ "$made" -ne 0 ]; then
-  cat build/wineprefix-template.log >&2
-  echo "the Wine prefix could not be made" >&2
-  exit 1
-fi
+wait_for "$prefix_maker" build/wineprefix-template.log "making the Wine prefix"
 part_done "Wine prefixes (the rest of their making)"
-run_ctest "build/$tree"
+if [ -n "$first_run" ]; then
+  run_ctest "build/$tree" -E '^run_first_time$'  # it runs beside
+else
+  run_ctest "build/$tree"
+fi
 part_done "tests $tree (shipped program: dist/NBRUpdate.exe)"
 
 # Differential fuzzing of the streaming converter, bounded; `make fuzz` runs longer.
 tools/fuzz.sh 60
 part_done "fuzz"
+
+if [ -n "$first_run" ]; then
+  wait_for "$first_run" build/first-run.log "the first make run on a fresh prefix"
+  tail -n 3 build/first-run.log
+  part_done "first make run (beside the rest, its end)"
+fi
