@@ -29,7 +29,7 @@ configure() {
 
 case "$tree" in
   native) configure build/native ;;
-  asan)   configure build/asan -DNBR_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo ;;
+  asan)   configure build/asan -DNBR_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG" ;;
   win32)  configure build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake ;;
   win64)  configure build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake ;;
   fuzz)   configure build/fuzz -DNBR_FUZZ=ON -DNBR_TESTS=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ ;;

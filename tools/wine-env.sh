@@ -48,6 +48,16 @@ wine_stop_server() {
   wineserver -k 2>/dev/null || true
 }
 
+# Copies the prefix FROM to TO. The system folders' files, nine tenths of a
+# prefix (1.2 of 1.3 GB) and only ever read, are hard links to FROM's;
+# everything else is a copy of its own.
+wine_copy_prefix() {
+  local from=$1 to=$2
+  cp -al "$from" "$to"
+  find "$to" -type f ! -path "$to/drive_c/windows/system32/*" ! -path "$to/drive_c/windows/syswow64/*" \
+    -exec sh -c 'for f; do cp -p "$f" "$f.copy" && mv -f "$f.copy" "$f"; done' sh {} +
+}
+
 # Creates the prefix once, with unmanaged windows so that a closed box does
 # not stall without a window manager. About 15 s; minutes where 32-bit code
 # runs emulated, as wineboot then sets up the prefix's 32-bit side under the
@@ -61,7 +71,7 @@ wine_prepare_prefix() {
       if [ ! -f "$WINEPREFIX/.nbr-ready" ]; then
         WINEPREFIX=$NBR_WINE_TEMPLATE NBR_WINE_TEMPLATE= wine_prepare_prefix
         rm -rf "$WINEPREFIX"
-        cp -a --reflink=auto "$NBR_WINE_TEMPLATE" "$WINEPREFIX"
+        wine_copy_prefix "$NBR_WINE_TEMPLATE" "$WINEPREFIX"
       fi
     ) 9>"$WINEPREFIX.lock"
     return
