@@ -1,6 +1,7 @@
 #include "engine/folder_walk.h"
 
 #include "engine/course_names.h"
+#include "engine/file_check.h"
 #include "engine/file_conversion.h"
 #include "platform/files.h"
 #include "platform/path.h"
@@ -74,18 +75,12 @@ void UpdateFolder(const std::string& folder, int depth, UpdateRun& run) {
   Walk(folder, depth, true, treat);
 }
 
-void CheckFolder(const std::string& folder, int depth, ProgressSink& log) {
-  auto treat = [&log](const std::string& path, int fileDepth, bool spelled) {
+void CheckFolder(const std::string& folder, int depth, ProgressSink& log, const platform::CodePage& codePage) {
+  auto treat = [&log, &codePage](const std::string& path, int fileDepth, bool spelled) {
     // What an update would fail is logged as failed, not as due.
-    if (!spelled) {
-      log.FileLogged({fileDepth, path, Outcome::Failed, 0});
-      return;
-    }
-    switch (NeedOf(path)) {
-      case FileNeed::NotPlainFile: log.FileLogged({fileDepth, path, Outcome::Failed, 0}); break;
-      case FileNeed::Update: log.FileLogged({fileDepth, path, Outcome::Due, 0}); break;
-      case FileNeed::None: break;
-    }
+    const CheckVerdict verdict = spelled ? CheckFile(path, codePage) : CheckVerdict::Fails;
+    if (verdict == CheckVerdict::Unchanged) return;
+    log.FileLogged({fileDepth, path, verdict == CheckVerdict::Due ? Outcome::Due : Outcome::Failed, 0});
   };
   Walk(folder, depth, false, treat);
 }

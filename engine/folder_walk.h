@@ -40,11 +40,12 @@ void UpdateFolder(const std::string& folder, int depth, UpdateRun& run);
 
 // Walks `folder` and below as UpdateFolder does, in the same order, and
 // changes nothing: no temporary is put right, no file is converted. Logs
-// each file that holds a detection pattern (NeedOf) as Outcome::Due, and
-// as Outcome::Failed each file that an update would fail without reading
-// it: one whose name is not spelled (FolderEntry::spelled), or that is no
-// plain file.
+// what an update under `codePage` would do (CheckFile): each file that it
+// would convert and change as Outcome::Due, each file that it would fail as
+// Outcome::Failed, a name that is not spelled (FolderEntry::spelled)
+// included.
 // Throws platform::IoError when a file cannot be opened or read.
-void CheckFolder(const std::string& folder, int depth, ProgressSink& log);
+void CheckFolder(const std::string& folder, int depth, ProgressSink& log,
+                 const platform::CodePage& codePage = platform::CodePage::Ansi());
 
 }  // namespace engine

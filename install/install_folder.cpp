@@ -36,7 +36,11 @@ std::string DefaultInstallFolder(const std::string& programFilesX86) {
   return CheckInstallFolder(x86) ? x86 : kDefaultInstallFolder;
 }
 
-bool IsOldVersion(const std::string& folder) {
+namespace {
+
+// Returns the version that the first line of folder + "\ver.txt" (up to LF
+// or CR LF) names, when it is five bytes long; else an empty text.
+std::string FirstLineVersion(const std::string& folder) {
   const std::string path = platform::JoinPath(folder, kVersionFile);
   platform::InputFile in;
   ThrowIfFailed(in.Open(path), IoOperation::Open, path);
@@ -52,16 +56,24 @@ bool IsOldVersion(const std::string& folder) {
   }
   // Only the bytes read are looked at: a shorter file leaves the rest of
   // `head` unset.
-  if (length < kVersionLength) return false;
+  if (length < kVersionLength) return {};
   const bool lineEnds = length == kVersionLength || head[kVersionLength] == '\n' ||
                         (length == kVersionLength + 2 && head[kVersionLength] == '\r' &&
                          head[kVersionLength + 1] == '\n');
-  if (!lineEnds) return false;
-  for (const char* version : kOldVersions) {
-    if (std::memcmp(head, version, kVersionLength) == 0) return true;
+  return lineEnds ? std::string(head, kVersionLength) : std::string();
+}
+
+}  // namespace
+
+bool IsOldVersion(const std::string& folder) {
+  const std::string version = FirstLineVersion(folder);
+  for (const char* old : kOldVersions) {
+    if (version == old) return true;
   }
   return false;
 }
+
+bool IsNewVersion(const std::string& folder) { return FirstLineVersion(folder) == kNewVersion; }
 
 // ver.txt is never emptied in place: the five bytes go to a fresh file
 // beside it, flushed to the disk, which then replaces ver.txt in one rename.

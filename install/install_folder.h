@@ -25,6 +25,11 @@ bool CheckInstallFolder(const std::string& folder);
 // file cannot be opened or read.
 bool IsOldVersion(const std::string& folder);
 
+// Returns true when the first line of folder + "\ver.txt" (up to LF or
+// CR LF) is exactly "1.0.2", the version that WriteNewVersion writes.
+// Throws platform::IoError when the file cannot be opened or read.
+bool IsNewVersion(const std::string& folder);
+
 // Replaces folder + "\ver.txt" whole with a file of the five bytes "1.0.2"
 // (written beside it, flushed, then renamed over it, keeping its
 // attributes): a crash leaves the old ver.txt or the new one, never a part.

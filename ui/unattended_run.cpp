@@ -88,7 +88,7 @@ int RunUnattended(const UnattendedRun& run) {
       wasOld = install::IsOldVersion(run.folder);
       if (run.check) {
         engine::CheckFolder(run.folder, 0, lines);
-        if (wasOld || lines.counts.due > 0) code = kExitUpdateNeeded;
+        if (!install::IsNewVersion(run.folder) || lines.counts.due > 0) code = kExitUpdateNeeded;
       } else {
         std::int32_t convertedCount = 0;
         engine::FixedRoutines fixed(run.keepBackup, platform::CodePage::Ansi());

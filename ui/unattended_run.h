@@ -40,9 +40,10 @@ struct UnattendedRun {
 //   - CheckInstallFolder false: kExitNotInstallFolder, nothing touched;
 //   - else IsOldVersion, then UpdateFolder at depth 0 and WriteNewVersion:
 //     kExitDone, or kExitFailedFiles when a file was logged as failed;
-//   - with `check`, IsOldVersion and CheckFolder, nothing changed:
-//     kExitUpdateNeeded when ver.txt names an old version or a file needs
-//     the update, else kExitDone;
+//   - with `check`, CheckFolder, nothing changed: kExitUpdateNeeded when
+//     ver.txt does not name 1.0.2 (IsNewVersion) or an update would change
+//     a file (Outcome::Due), else kExitDone; the files that an update would
+//     fail are logged as failed and leave the code as it is;
 //   - platform::IoError anywhere: kExitIoError, where it was raised.
 // Each file's line goes to the log and to `shown`; then the log gets the
 // closing line (ClosingLine). An error in writing the log ends the run as

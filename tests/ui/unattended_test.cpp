@@ -160,10 +160,36 @@ TEST_F(UnattendedTest, ExitCodesFromTheirCauses) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_NE(lines[0].find("  失敗"), std::string::npos) << lines[0];
   EXPECT_EQ(ReadBytes(folder + "\\ver.txt"), "1.0.2");
-  EXPECT_EQ(Run(true), ui::kExitUpdateNeeded);  // the failed file still needs it
+  // The check fails it as the update does, and finds nothing due.
+  EXPECT_EQ(Run(true), ui::kExitDone);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("  失敗"), std::string::npos) << lines[0];
 
   ui::RunLog log;
   EXPECT_FALSE(log.Open(dir / "missing\\run.log").ok());
+}
+
+// The check answers what an update would change: a file whose backup name
+// is taken and one whose pattern's bytes lie inside double-byte characters
+// (which the conversion keeps as they are, on code page 932) do not make it
+// answer 20 for ever after an update; the first is logged as failed.
+TEST_F(UnattendedTest, CheckAfterTheUpdateAnswersDoneBesideFilesItCannotChange) {
+  const std::string taken = folder + "\\" + course.needsUpdate.front();
+  WriteBytes(engine::BackupNameOf(taken), "the user's");
+  WriteBytes(folder + "\\inside.js", "s = \"\x83indexOf(\"\\\\\");\r\n");
+  const std::string failed = ui::WideToUtf8(engine::FormatLogLine({0, taken, engine::Outcome::Failed, 0}));
+
+  EXPECT_EQ(Run(true), ui::kExitUpdateNeeded);
+  EXPECT_EQ(Run(false, true), ui::kExitFailedFiles);
+  EXPECT_EQ(ReadBytes(folder + "\\ver.txt"), "1.0.2");
+  EXPECT_EQ(Run(true), ui::kExitDone);
+  EXPECT_EQ(Progress(), std::vector<std::string>{failed});
+  EXPECT_EQ(lines.back(), ui::WideToUtf8(ui::ClosingLine(0, true, false, folder, {0, 1, 0})));
+
+  // A version marker that names no version at all: the update would write
+  // 1.0.2.
+  WriteBytes(folder + "\\ver.txt", "");
+  EXPECT_EQ(Run(true), ui::kExitUpdateNeeded);
 }
 
 }  // namespace
