@@ -72,6 +72,12 @@ inline constexpr const wchar_t* kUsageText =
 inline constexpr const wchar_t* kBadCommandLine = L"コマンドラインが正しくありません：";
 inline constexpr const wchar_t* kLogNotWritable = L"ログ ファイルに書き込めません：";
 
+// A second start while a copy runs, in another session too: the box of a
+// start without switches (a start with switches answers 1618).
+inline constexpr const wchar_t* kAnotherCopyText =
+    L"NBRUpdate.exe はすでに実行中です（別のユーザーのセッションで実行中のこともあります）。"
+    L"終わってから、もう一度実行してください。";
+
 // The closing line of the log: "結果：", the outcome, then the folder and
 // the counts in parentheses.
 inline constexpr const wchar_t* kResult = L"結果：";
@@ -79,6 +85,10 @@ inline constexpr const wchar_t* kResultUpdated = L"アップデートが終了�
 inline constexpr const wchar_t* kResultAlreadyUpdated = L"すでにアップデートされていました。";
 inline constexpr const wchar_t* kResultNotInstallFolder =
     L"フォルダに『ヌビレト』のファイルのいくつかがありません。何も変更していません。";
+inline constexpr const wchar_t* kResultNoFolder = L"フォルダがありません。何も変更していません。";
+inline constexpr const wchar_t* kResultFolderUnspelled =
+    L"フォルダ名に、このシステムの文字コードで表せない文字があるため扱えません。何も変更していません。";
+inline constexpr const wchar_t* kResultBadCommandLine = L"コマンドラインが正しくありません。何も変更していません。";
 inline constexpr const wchar_t* kResultFailedFiles =
     L"アップデートが終了しましたが、変換できなかったファイルがあります。";
 inline constexpr const wchar_t* kResultIoError =

@@ -4,6 +4,7 @@
 #include "engine/folder_walk.h"
 #include "install/install_folder.h"
 #include "platform/code_page.h"
+#include "platform/files.h"
 #include "platform/io_error.h"
 #include "platform/text.h"
 #include "ui/error_text.h"
@@ -37,6 +38,7 @@ const wchar_t* Outcome(int code, bool check, bool wasOld) {
     case kExitDone:
       if (check) return messages::kResultNotNeeded;
       return wasOld ? messages::kResultUpdated : messages::kResultAlreadyUpdated;
+    case kExitBadCommandLine: return messages::kResultBadCommandLine;
     case kExitNotInstallFolder: return messages::kResultNotInstallFolder;
     case kExitFailedFiles: return messages::kResultFailedFiles;
     case kExitUpdateNeeded: return messages::kResultNeeded;
@@ -59,12 +61,12 @@ std::wstring OneLine(const std::wstring& text) {
 
 }  // namespace
 
-std::wstring ClosingLine(int code, bool check, bool wasOld, const std::string& folder, const RunCounts& counts,
-                         const std::wstring& error) {
+std::wstring ClosingLine(int code, bool check, bool wasOld, const std::wstring& folder, const RunCounts& counts,
+                         const std::wstring& error, const wchar_t* outcome) {
   std::wstring line = messages::kResult;
-  line += Outcome(code, check, wasOld);
+  line += outcome != nullptr ? outcome : Outcome(code, check, wasOld);
   line += messages::kFolder;
-  line += platform::AnsiToWide(folder);
+  line += folder;
   line += check ? messages::kDue : messages::kConverted;
   line += std::to_wstring(check ? counts.due : counts.converted);
   line += messages::kFailed;
@@ -81,9 +83,17 @@ int RunUnattended(const UnattendedRun& run) {
   bool wasOld = false;
   int code = kExitDone;
   std::wstring error;
+  const wchar_t* outcome = nullptr;  // where the code's own text does not say it
   try {
-    if (!install::CheckInstallFolder(run.folder)) {
+    if (!run.folderSpelled) {
       code = kExitNotInstallFolder;
+      outcome = messages::kResultFolderUnspelled;
+    } else if (!install::CheckInstallFolder(run.folder)) {
+      code = kExitNotInstallFolder;
+      const platform::FileAttributes attributes = platform::GetAttributes(run.folder);
+      if (attributes == platform::kNoSuchFile || (attributes & platform::kAttrDirectory) == 0) {
+        outcome = messages::kResultNoFolder;
+      }
     } else {
       wasOld = install::IsOldVersion(run.folder);
       if (run.check) {
@@ -104,7 +114,8 @@ int RunUnattended(const UnattendedRun& run) {
   }
   if (run.log != nullptr) {
     try {
-      run.log->WriteLine(ClosingLine(code, run.check, wasOld, run.folder, lines.counts, error));
+      const std::wstring folder = run.shownFolder.empty() ? platform::AnsiToWide(run.folder) : run.shownFolder;
+      run.log->WriteLine(ClosingLine(code, run.check, wasOld, folder, lines.counts, error, outcome));
     } catch (const platform::IoError&) {
       code = kExitIoError;
     }

@@ -33,11 +33,17 @@ struct UnattendedRun {
   engine::FileRoutines* routines = nullptr;
   // The log file, not owned; may be null or not open.
   RunLog* log = nullptr;
+  // The folder as the closing line names it; empty: `folder` decoded.
+  std::wstring shownFolder;
+  // False when the folder as given has a character that the ANSI code page
+  // cannot spell: no call of the walk would reach it.
+  bool folderSpelled = true;
 };
 
 // Runs the update, or with `check` the check, of `run.folder` and returns
 // the exit code:
-//   - CheckInstallFolder false: kExitNotInstallFolder, nothing touched;
+//   - `folderSpelled` false, no such folder, or CheckInstallFolder false:
+//     kExitNotInstallFolder, nothing touched, the closing line saying which;
 //   - else IsOldVersion, then UpdateFolder at depth 0 and WriteNewVersion:
 //     kExitDone, or kExitFailedFiles when a file was logged as failed;
 //   - with `check`, CheckFolder, nothing changed: kExitUpdateNeeded when
@@ -57,11 +63,11 @@ struct RunCounts {
   int due = 0;
 };
 
-// Returns the log's closing line: "結果：", the outcome of `code` (for
-// kExitDone, `wasOld` tells an update done now from one found done), then
-// in parentheses the folder, the counts and the exit code; for an I/O error
-// the error's text follows, on the same line.
-std::wstring ClosingLine(int code, bool check, bool wasOld, const std::string& folder, const RunCounts& counts,
-                         const std::wstring& error = {});
+// Returns the log's closing line: "結果：", `outcome` or where it is null
+// the outcome of `code` (for kExitDone, `wasOld` tells an update done now
+// from one found done), then in parentheses the folder, the counts and the
+// exit code; for an I/O error the error's text follows, on the same line.
+std::wstring ClosingLine(int code, bool check, bool wasOld, const std::wstring& folder, const RunCounts& counts,
+                         const std::wstring& error = {}, const wchar_t* outcome = nullptr);
 
 }  // namespace ui

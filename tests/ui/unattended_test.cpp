@@ -6,7 +6,9 @@
 
 #include "engine/course_names.h"
 #include "engine/folder_walk.h"
+#include "platform/file_stream.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/expected_log.h"
@@ -78,13 +80,18 @@ class UnattendedTest : public nbrtest::TempFolderTest {
     folder = dir / "NBR";
     course = coursegen::WriteSampleCourse(folder);
   }
-  // Runs with a log; returns the exit code, the log's lines in `lines`.
-  int Run(bool check, bool keepBackup = false) {
+  // Runs `run` (on `folder` where it names none) with a log; returns the
+  // exit code, the log's lines in `lines`.
+  int Run(bool check, bool keepBackup = false, ui::UnattendedRun run = {}) {
     int code = -1;
     {
-      ui::RunLog log;  // held without sharing until it ends
-      EXPECT_TRUE(log.Open(dir / "run.log").ok());
-      code = ui::RunUnattended({folder, keepBackup, check, nullptr, nullptr, &log});
+      ui::RunLog log;
+      EXPECT_TRUE(log.Open(platform::AnsiToWide(dir / "run.log")).ok());
+      if (run.folder.empty()) run.folder = folder;
+      run.keepBackup = keepBackup;
+      run.check = check;
+      run.log = &log;
+      code = ui::RunUnattended(run);
     }
     const std::string bytes = ReadBytes(dir / "run.log");
     EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
@@ -113,20 +120,20 @@ TEST_F(UnattendedTest, CheckThenUpdateThenCheckAgain) {
 
   EXPECT_EQ(Run(true), ui::kExitUpdateNeeded);
   EXPECT_EQ(Progress(), due);
-  EXPECT_EQ(lines.back(), ui::WideToUtf8(ui::ClosingLine(20, true, true, folder, {0, 0, int(due.size())})));
+  EXPECT_EQ(lines.back(), ui::WideToUtf8(ui::ClosingLine(20, true, true, platform::AnsiToWide(folder), {0, 0, int(due.size())})));
   EXPECT_EQ(ReadBytes(folder + "\\default.htm"), before);
   EXPECT_EQ(ReadBytes(folder + "\\ver.txt"), "1.0.1\r\n");
 
   EXPECT_EQ(Run(false, true), ui::kExitDone);
   EXPECT_EQ(Progress(), converted);
-  EXPECT_EQ(lines.back(), ui::WideToUtf8(ui::ClosingLine(0, false, true, folder, {int(due.size()), 0, 0})));
+  EXPECT_EQ(lines.back(), ui::WideToUtf8(ui::ClosingLine(0, false, true, platform::AnsiToWide(folder), {int(due.size()), 0, 0})));
   EXPECT_EQ(ReadBytes(folder + "\\ver.txt"), "1.0.2");
   EXPECT_EQ(ReadBytes(folder + "\\default_v1_0_0.htm"), before);
 
   EXPECT_EQ(Run(true), ui::kExitDone);
   EXPECT_EQ(lines.size(), 1u);
   EXPECT_EQ(Run(false), ui::kExitDone);  // once more: nothing to convert
-  EXPECT_EQ(lines.back(), ui::WideToUtf8(ui::ClosingLine(0, false, false, folder, {})));
+  EXPECT_EQ(lines.back(), ui::WideToUtf8(ui::ClosingLine(0, false, false, platform::AnsiToWide(folder), {})));
   EXPECT_NE(lines.back().find("すでにアップデートされていました。"), std::string::npos);
 }
 
@@ -139,6 +146,30 @@ TEST_F(UnattendedTest, ExitCodesFromTheirCauses) {
   EXPECT_EQ(ReadBytes(folder + "\\default.htm"), before);
   EXPECT_EQ(ReadBytes(folder + "\\ver.txt"), "1.0.1\r\n");
   WriteBytes(folder + "\\nbr.css", "");
+
+  // No such folder, and one whose name the code page cannot spell: 2, the
+  // closing line saying why.
+  struct Refused {
+    std::string folder;
+    std::wstring shown;
+    bool spelled;
+    const char* says;
+  };
+  const Refused refused[] = {
+      {folder + "-missing", L"", true, "フォルダがありません。"},
+      {"?", L"C:\\\uD55C", false, "表せない文字"},
+  };
+  for (const Refused& c : refused) {
+    ui::UnattendedRun run;
+    run.folder = c.folder;
+    run.shownFolder = c.shown;
+    run.folderSpelled = c.spelled;
+    EXPECT_EQ(Run(false, false, run), ui::kExitNotInstallFolder) << c.says;
+    ASSERT_EQ(lines.size(), 1u) << c.says;
+    EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
+  }
+  EXPECT_NE(lines[0].find(ui::WideToUtf8(L"C:\\\uD55C")), std::string::npos) << lines[0];
+  EXPECT_EQ(ReadBytes(folder + "\\default.htm"), before);
 
   // ver.txt that cannot be replaced: an I/O error after the walk, told in
   // the closing line; ver.txt keeps its text.
@@ -165,8 +196,25 @@ TEST_F(UnattendedTest, ExitCodesFromTheirCauses) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_NE(lines[0].find("  失敗"), std::string::npos) << lines[0];
 
+}
+
+// The log: its missing folders are created; one that cannot be created
+// (a file stands in its place) fails the open; other programs can read the
+// log while the run writes it, each line there as soon as it is written.
+TEST_F(UnattendedTest, LogFolderCreatedAndLogReadableWhileItGrows) {
   ui::RunLog log;
-  EXPECT_FALSE(log.Open(dir / "missing\\run.log").ok());
+  ASSERT_TRUE(log.Open(platform::AnsiToWide(dir / "logs\\room 1\\run.log")).ok());
+  log.WriteLine(L"\u30CCline");
+  platform::InputFile reader;
+  ASSERT_TRUE(reader.Open(dir / "logs\\room 1\\run.log").ok());
+  char bytes[64];
+  std::size_t got = 0;
+  ASSERT_TRUE(reader.Read(bytes, sizeof bytes, got).ok());
+  EXPECT_EQ(std::string(bytes, got), "\xEF\xBB\xBF\xE3\x83\x8Cline\r\n");
+
+  WriteBytes(dir / "file", "");
+  ui::RunLog blocked;
+  EXPECT_FALSE(blocked.Open(platform::AnsiToWide(dir / "file\\run.log")).ok());
 }
 
 // The check answers what an update would change: a file whose backup name
@@ -184,7 +232,7 @@ TEST_F(UnattendedTest, CheckAfterTheUpdateAnswersDoneBesideFilesItCannotChange) 
   EXPECT_EQ(ReadBytes(folder + "\\ver.txt"), "1.0.2");
   EXPECT_EQ(Run(true), ui::kExitDone);
   EXPECT_EQ(Progress(), std::vector<std::string>{failed});
-  EXPECT_EQ(lines.back(), ui::WideToUtf8(ui::ClosingLine(0, true, false, folder, {0, 1, 0})));
+  EXPECT_EQ(lines.back(), ui::WideToUtf8(ui::ClosingLine(0, true, false, platform::AnsiToWide(folder), {0, 1, 0})));
 
   // A version marker that names no version at all: the update would write
   // 1.0.2.

@@ -4,6 +4,7 @@
 //   unattended_driver EXE
 // Exits 0 when every check passed; prints each failure.
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -51,6 +52,8 @@ std::vector<std::string> LogLines() {
 std::vector<std::string> Progress(const std::vector<std::string>& lines) {
   return lines.empty() ? lines : std::vector<std::string>(lines.begin(), lines.end() - 1);
 }
+
+std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -150,12 +153,116 @@ void ExpectClosing(const std::string& what, int code) {
 }
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// The bytes of the file `path`, opened by its wide name and shared as a
+// reader beside a writer must share; "<missing>" when it cannot be opened.
+std::string ReadShared(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "<missing>";
+  std::string bytes;
+  char buffer[65536];
+  DWORD got = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+  CloseHandle(file);
+  return bytes;
+}
+
+// The log's lines when it has a byte-order mark and every byte ends a whole
+// line; else empty.
+std::vector<std::string> WholeLines(const std::string& bytes) {
+  if (bytes.compare(0, 3, "\xEF\xBB\xBF") != 0 || bytes.size() < 5 || bytes.compare(bytes.size() - 2, 2, "\r\n") != 0) {
+    return {};
+  }
+  return SplitLines(bytes, 3);
+}
+
+coursegen::CourseSummary PrepareBig(const std::string& folder) {
+  coursegen::CourseOptions big;
+  big.lessons = 40;
+  big.pagesPerLesson = 10;
+  return Prepare(folder, big);
+}
+
+// Waits until the copy `process` holds the program's mutex; false when it
+// ended first.
+bool WaitForMutex(Process& process) {
+  for (int i = 0; i < kWaitSeconds * 1000; ++i) {
+    if (HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, vcl::kSingleInstanceMutexName)) {
+      CloseHandle(mutex);
+      return true;
+    }
+    if (process.Ended(1)) return false;
+  }
+  return false;
+}
 const std::string kLogSwitch = std::string("/LOG=") + Quoted(kLog);
 const std::string kDirSwitch = std::string("/DIR=") + Quoted(std::string(kCourse) + "\\");
 
 using Case = std::function<void(const std::string& exe, const std::string& what)>;
 
 const std::vector<std::pair<std::string, Case>> kCases = {
+    {"the log read while the run writes it, and killed midway: the lines so far",
+     [](const std::string& exe, const std::string& what) {
+       PrepareBig(kCourse);
+       DeleteFileA(kLog);
+       Process run(exe, "/VERYSILENT " + kLogSwitch);
+       Check(WaitForMutex(run), what + ": the run starts");
+       // Let it run in short steps until the log holds two lines.
+       std::vector<std::string> seen;
+       SuspendThread(run.thread());
+       for (int i = 0; i < kWaitSeconds * 100 && seen.size() < 2 && !run.Ended(0); ++i) {
+         ResumeThread(run.thread());
+         Sleep(10);
+         SuspendThread(run.thread());
+         seen = WholeLines(ReadShared(Wide(kLog)));
+       }
+       Check(seen.size() >= 2, what + ": another program reads whole lines while the run writes");
+       run.Kill(99);
+       const std::vector<std::string> left = WholeLines(ReadShared(Wide(kLog)));
+       Check(left.size() >= seen.size() && std::equal(seen.begin(), seen.end(), left.begin()),
+             what + ": the killed run's log keeps the lines written");
+     }},
+    {"/LOG in a missing folder whose name no ANSI code page spells: created, 0",
+     [](const std::string& exe, const std::string& what) {
+       Prepare(kCourse);
+       const std::wstring log = Wide(kLogFolder) + L"\\\uD55C\uAE00\\deep\\run.log";
+       Process run(exe, L"/VERYSILENT /LOG=\"" + log + L"\"");
+       const Seen seen = Finish(run);
+       ExpectCode(seen, 0, what);
+       const std::vector<std::string> lines = WholeLines(ReadShared(log));
+       Check(!lines.empty() && lines.back().find(Utf8(messages::kExitCode + std::wstring(L"0") + messages::kEnd)) !=
+                                   std::string::npos,
+             what + ": the log ends with its closing line");
+     }},
+    {"/DIR refused: one that does not exist, one the code page cannot spell: 2, the log says why",
+     [](const std::string& exe, const std::string& what) {
+       Prepare(kCourse);
+       const TreeSnapshot snapshot = Take(kCourse);
+       const struct {
+         std::wstring folder;
+         const wchar_t* says;
+       } cases[] = {{L"C:\\no-such-course", messages::kResultNoFolder},
+                    {L"C:\\\uD55C\uAE00", messages::kResultFolderUnspelled}};
+       for (const auto& c : cases) {
+         DeleteFileA(kLog);
+         Process run(exe, L"/VERYSILENT /DIR=\"" + c.folder + L"\" /LOG=\"" + Wide(kLog) + L"\"");
+         ExpectCode(Finish(run), 2, what);
+         const std::vector<std::string> lines = LogLines();
+         Check(lines.size() == 1 && lines[0].find(Utf8(c.says)) != std::string::npos &&
+                   lines[0].find(Utf8(c.folder)) != std::string::npos,
+               what + ": " + Utf8(c.says) + ": " + (lines.empty() ? "" : lines[0]));
+       }
+       Check(Take(kCourse) == snapshot, what + ": no byte or attribute changed");
+     }},
+    {"a bad switch with /LOG: 1, the message and the closing line",
+     [](const std::string& exe, const std::string& what) {
+       ExpectCode(RunProgram(exe, "/VERYSILENT /FOO " + kLogSwitch), 1, what);
+       const std::vector<std::string> lines = LogLines();
+       Check(lines.size() == 2 && lines[0] == Utf8(messages::kBadCommandLine + std::wstring(L"/FOO")),
+             what + ": the log names the bad switch");
+       ExpectClosing(what, 1);
+     }},
     {"/VERYSILENT /BACKUP: updated as in the window, no window",
      [](const std::string& exe, const std::string& what) {
        const coursegen::CourseSummary course = Prepare(kCourse);
@@ -223,7 +330,9 @@ const std::vector<std::pair<std::string, Case>> kCases = {
      [](const std::string& exe, const std::string& what) {
        Prepare(kCourse);
        const TreeSnapshot snapshot = Take(kCourse);
-       ExpectCode(RunProgram(exe, "/VERYSILENT /LOG=C:\\no-such-folder\\run.log"), 1, what);
+       // A file stands where the log's folder would be created.
+       WriteWhole(std::string(kLogFolder) + "\\a-file", "");
+       ExpectCode(RunProgram(exe, "/VERYSILENT /LOG=C:\\nbr-logs\\a-file\\run.log"), 1, what);
        Check(Take(kCourse) == snapshot, what + ": no byte or attribute changed");
      }},
     {"a course file held open without sharing: 4, ver.txt not written",
@@ -270,7 +379,15 @@ const std::vector<std::pair<std::string, Case>> kCases = {
        Check(mutex != nullptr, what + ": the first copy holds the mutex while it runs");
        if (mutex != nullptr) CloseHandle(mutex);
        SuspendThread(first.thread());
-       ExpectCode(RunProgram(exe, "/VERYSILENT /CHECK"), 1618, what);
+       WriteWhole(kLog, "another run's log");
+       Process second(exe, "/VERYSILENT /CHECK " + kLogSwitch);
+       ExpectCode(Finish(second), 1618, what);
+       Check(ReadWhole(kLog) == "another run's log", what + ": the second copy leaves the log alone");
+       // Started without switches, where the running copy has no window:
+       // a box says that it runs.
+       Process plain(exe);
+       ExpectBox(messages::kApplicationTitle, messages::kAnotherCopyText, kWaitSeconds);
+       nbrtest::ExpectEnd(plain, 0, kWaitSeconds);
        ResumeThread(first.thread());
        ExpectCode(Finish(first), 0, what + ": the first copy");
      }},
