@@ -15,6 +15,11 @@ enum class Display {
   VerySilent,  // /VERYSILENT: no window and no box at all
 };
 
+// The name of every switch that ParseArguments reads, as the usage box and
+// docs/deploy.md list them.
+inline constexpr const wchar_t* kSwitchNames[] = {L"VERYSILENT", L"SILENT", L"DIR", L"BACKUP",
+                                                  L"LOG",        L"CHECK",  L"?",   L"HELP"};
+
 struct CommandLine {
   Display display = Display::Window;
   bool help = false;                   // /? or /HELP

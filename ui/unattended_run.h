@@ -22,6 +22,10 @@ enum ExitCode : int {
   kExitAnotherCopy = 1618,     // another copy of the program is running
 };
 
+// Every exit code above, as docs/deploy.md lists them.
+inline constexpr int kExitCodes[] = {kExitDone,        kExitBadCommandLine, kExitNotInstallFolder, kExitFailedFiles,
+                                     kExitIoError,     kExitUpdateNeeded,   kExitAnotherCopy};
+
 struct UnattendedRun {
   std::string folder;  // the install folder, ANSI bytes
   bool keepBackup = false;
