@@ -61,15 +61,21 @@ class ComparedFile {
   std::size_t held_ = 0;
 };
 
+// Opens `source` into `in` and `compared` into `other`; false, having
+// opened nothing more, when either is no plain file.
+bool OpenBoth(platform::InputFile& in, const std::string& source, ComparedFile& other) {
+  const platform::OsStatus opened = in.Open(source);
+  if (opened.condition() == platform::FileError::NotPlainFile) return false;
+  ThrowIfFailed(opened, IoOperation::Open, source);
+  return other.Open();
+}
+
 }  // namespace
 
 bool ConversionMatches(const std::string& source, const std::string& compared, const platform::CodePage& codePage) {
   platform::InputFile in;
-  const platform::OsStatus opened = in.Open(source);
-  if (opened.condition() == platform::FileError::NotPlainFile) return false;
-  ThrowIfFailed(opened, IoOperation::Open, source);
   ComparedFile other(compared);
-  if (!other.Open()) return false;
+  if (!OpenBoth(in, source, other)) return false;
   StreamConverter converter(codePage);
   for (;;) {
     std::size_t got = 0;
@@ -78,6 +84,19 @@ bool ConversionMatches(const std::string& source, const std::string& compared, c
     if (!other.Next(converter.Commit(got))) return false;
   }
   return other.Next(converter.Finish()) && other.AtEnd();
+}
+
+bool FilesEqual(const std::string& source, const std::string& compared) {
+  platform::InputFile in;
+  ComparedFile other(compared);
+  if (!OpenBoth(in, source, other)) return false;
+  char* chunk = ScratchBuffer();
+  for (;;) {
+    std::size_t got = 0;
+    ThrowIfFailed(in.Read(chunk, kChunkSize, got), IoOperation::Read, source);
+    if (got == 0) return other.AtEnd();
+    if (!other.Next(std::string_view(chunk, got))) return false;
+  }
 }
 
 }  // namespace engine

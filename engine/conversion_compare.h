@@ -18,4 +18,9 @@ namespace engine {
 // Throws platform::IoError when either cannot be opened or read.
 bool ConversionMatches(const std::string& source, const std::string& compared, const platform::CodePage& codePage);
 
+// Returns true when the files `source` and `compared` hold the same bytes,
+// compared as ConversionMatches does, without the conversion.
+// Throws platform::IoError when either cannot be opened or read.
+bool FilesEqual(const std::string& source, const std::string& compared);
+
 }  // namespace engine

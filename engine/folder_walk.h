@@ -48,4 +48,23 @@ void UpdateFolder(const std::string& folder, int depth, UpdateRun& run);
 void CheckFolder(const std::string& folder, int depth, ProgressSink& log,
                  const platform::CodePage& codePage = platform::CodePage::Ansi());
 
+struct UndoRun {
+  platform::CodePage codePage;  // the conversion's, to tell an untouched file
+  std::int32_t& restoredCount;  // the run's count; the walk only increments it
+  ProgressSink& log;
+};
+
+// Takes the update back in `folder` and below, walking as UpdateFolder does
+// (the same folders, links never followed, temporaries put right first),
+// but treating each backup of a name that the walk treats
+// (IsBackupOfTreatedName) instead: UndoFile, logging under the course
+// file's name a restore (Outcome::Restored, numbered by
+// run.restoredCount) or a failure; a backup whose name is not spelled is
+// logged as failed under its own listed name, and not opened. A backup
+// without its course file is left alone and logged as failed under its own
+// name; a course file that is no longer its backup's conversion is left
+// with its backup and logged as failed under its name.
+// Throws platform::IoError from UndoFile; the walk then ends at once.
+void UndoFolder(const std::string& folder, int depth, UndoRun& run);
+
 }  // namespace engine

@@ -75,14 +75,26 @@ bool IsOldVersion(const std::string& folder) {
 
 bool IsNewVersion(const std::string& folder) { return FirstLineVersion(folder) == kNewVersion; }
 
-// ver.txt is never emptied in place: the five bytes go to a fresh file
-// beside it, flushed to the disk, which then replaces ver.txt in one rename.
-// Truncating and writing would leave an empty ver.txt after a power loss
-// between the two, which the next check reads as "updated already". The
-// replacement keeps ver.txt's attributes, and a read-only ver.txt, or one
-// held open by another program, still raises the I/O error.
-void WriteNewVersion(const std::string& folder) {
-  const std::string path = platform::JoinPath(folder, kVersionFile);
+namespace {
+
+// Returns the bytes of the small file `path` (a version marker).
+std::string ReadSmallFile(const std::string& path) {
+  platform::InputFile in;
+  ThrowIfFailed(in.Open(path), IoOperation::Open, path);
+  std::string bytes;
+  char chunk[4096];
+  for (;;) {
+    std::size_t got = 0;
+    ThrowIfFailed(in.Read(chunk, sizeof chunk, got), IoOperation::Read, path);
+    if (got == 0) return bytes;
+    bytes.append(chunk, got);
+  }
+}
+
+// Writes `bytes` to a fresh temporary beside `path`, flushed, which then
+// takes the name `path`: replacing the file there (`replace`), or only
+// where the name is free. A leftover of the temporary is removed first.
+void WriteWhole(const std::string& path, const std::string& bytes, bool replace) {
   const std::string temporaryPath = platform::TemporaryNameOf(path);
   platform::RemoveLeftover(temporaryPath);  // left by a crash, if any
   platform::TemporaryFile temporary;
@@ -90,10 +102,36 @@ void WriteNewVersion(const std::string& folder) {
   // is what the user has to clear.
   ThrowIfFailed(temporary.Create(temporaryPath), IoOperation::Create, path, temporaryPath);
   platform::OutputFile& out = temporary.file();
-  ThrowIfFailed(out.Write(kNewVersion, sizeof kNewVersion - 1), IoOperation::Write, path, temporaryPath);
+  ThrowIfFailed(out.Write(bytes.data(), bytes.size()), IoOperation::Write, path, temporaryPath);
   ThrowIfFailed(out.Flush(), IoOperation::Flush, path, temporaryPath);
   ThrowIfFailed(out.Close(), IoOperation::Write, path, temporaryPath);
-  ThrowIfFailed(temporary.ReplaceTo(path), IoOperation::Create, path);
+  ThrowIfFailed(replace ? temporary.ReplaceTo(path) : temporary.MoveTo(path), IoOperation::Create, path);
+}
+
+}  // namespace
+
+// ver.txt is never emptied in place: the five bytes go to a fresh file
+// beside it, flushed to the disk, which then replaces ver.txt in one rename.
+// Truncating and writing would leave an empty ver.txt after a power loss
+// between the two, which the next check reads as "updated already". The
+// replacement keeps ver.txt's attributes, and a read-only ver.txt, or one
+// held open by another program, still raises the I/O error.
+void WriteNewVersion(const std::string& folder) {
+  WriteWhole(platform::JoinPath(folder, kVersionFile), kNewVersion, true);
+}
+
+void KeepOldVersion(const std::string& folder) {
+  const std::string copy = platform::JoinPath(folder, kVersionBackupName);
+  if (platform::GetAttributes(copy) != platform::kNoSuchFile) return;
+  WriteWhole(copy, ReadSmallFile(platform::JoinPath(folder, kVersionFile)), false);
+}
+
+bool RestoreOldVersion(const std::string& folder) {
+  const std::string copy = platform::JoinPath(folder, kVersionBackupName);
+  if (platform::GetAttributes(copy) == platform::kNoSuchFile) return false;
+  WriteWhole(platform::JoinPath(folder, kVersionFile), ReadSmallFile(copy), true);
+  platform::ThrowIfFailed(platform::RemoveFile(copy), IoOperation::Write, copy);
+  return true;
 }
 
 }  // namespace install

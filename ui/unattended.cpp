@@ -34,7 +34,8 @@ int Refuse(const CommandLine& line, RunLog& log, const std::wstring& what) {
   if (!log.IsOpen() && line.log) log.Open(*line.log);
   try {
     log.WriteLine(what);
-    log.WriteLine(ClosingLine(kExitBadCommandLine, line.check, false, ShownFolder(line), {}));
+    log.WriteLine(line.undo ? UndoClosingLine(kExitBadCommandLine, false, ShownFolder(line), {})
+                            : ClosingLine(kExitBadCommandLine, line.check, false, ShownFolder(line), {}));
   } catch (const std::exception&) {
     // The exit code says it all the same.
   }
@@ -116,6 +117,7 @@ int RunCommandLine(const CommandLine& line) {
   }
   run.keepBackup = line.backup;
   run.check = line.check;
+  run.undo = line.undo;
   run.log = &log;
   if (line.display == Display::VerySilent) return RunUnattended(run);
   return RunInWindow(run);

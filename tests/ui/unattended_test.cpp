@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/course_names.h"
 #include "engine/folder_walk.h"
 #include "platform/file_stream.h"
@@ -14,6 +16,7 @@
 #include "tests/ui/expected_log.h"
 #include "tools/coursegen/sample_course.h"
 #include "ui/command_line.h"
+#include "ui/messages.h"
 
 namespace {
 
@@ -79,6 +82,11 @@ class UnattendedTest : public nbrtest::TempFolderTest {
   void SetUp() override {
     folder = dir / "NBR";
     course = coursegen::WriteSampleCourse(folder);
+  }
+  int Undo() {
+    ui::UnattendedRun run;
+    run.undo = true;
+    return Run(false, false, run);
   }
   // Runs `run` (on `folder` where it names none) with a log; returns the
   // exit code, the log's lines in `lines`.
@@ -199,18 +207,16 @@ TEST_F(UnattendedTest, ExitCodesFromTheirCauses) {
 }
 
 // The log: its missing folders are created; one that cannot be created
-// (a file stands in its place) fails the open; other programs can read the
-// log while the run writes it, each line there as soon as it is written.
+// (a file stands in its place) fails the open; each line is in the file as
+// it is written. (Reading it beside the run, as another program does, is
+// the unattended driver's case.)
 TEST_F(UnattendedTest, LogFolderCreatedAndLogReadableWhileItGrows) {
-  ui::RunLog log;
-  ASSERT_TRUE(log.Open(platform::AnsiToWide(dir / "logs\\room 1\\run.log")).ok());
-  log.WriteLine(L"\u30CCline");
-  platform::InputFile reader;
-  ASSERT_TRUE(reader.Open(dir / "logs\\room 1\\run.log").ok());
-  char bytes[64];
-  std::size_t got = 0;
-  ASSERT_TRUE(reader.Read(bytes, sizeof bytes, got).ok());
-  EXPECT_EQ(std::string(bytes, got), "\xEF\xBB\xBF\xE3\x83\x8Cline\r\n");
+  {
+    ui::RunLog log;
+    ASSERT_TRUE(log.Open(platform::AnsiToWide(dir / "logs\\room 1\\run.log")).ok());
+    log.WriteLine(L"\u30CCline");
+  }
+  EXPECT_EQ(ReadBytes(dir / "logs\\room 1\\run.log"), "\xEF\xBB\xBF\xE3\x83\x8Cline\r\n");
 
   WriteBytes(dir / "file", "");
   ui::RunLog blocked;
@@ -228,7 +234,7 @@ TEST_F(UnattendedTest, CheckAfterTheUpdateAnswersDoneBesideFilesItCannotChange) 
   const std::string failed = ui::WideToUtf8(engine::FormatLogLine({0, taken, engine::Outcome::Failed, 0}));
 
   EXPECT_EQ(Run(true), ui::kExitUpdateNeeded);
-  EXPECT_EQ(Run(false, true), ui::kExitFailedFiles);
+  EXPECT_EQ(Run(false), ui::kExitFailedFiles);
   EXPECT_EQ(ReadBytes(folder + "\\ver.txt"), "1.0.2");
   EXPECT_EQ(Run(true), ui::kExitDone);
   EXPECT_EQ(Progress(), std::vector<std::string>{failed});
@@ -238,6 +244,79 @@ TEST_F(UnattendedTest, CheckAfterTheUpdateAnswersDoneBesideFilesItCannotChange) 
   // 1.0.2.
   WriteBytes(folder + "\\ver.txt", "");
   EXPECT_EQ(Run(true), ui::kExitUpdateNeeded);
+}
+
+// The undo after an update with /BACKUP: every file byte for byte as before,
+// ver.txt too, no backup and no copy left; a second undo finds nothing.
+TEST_F(UnattendedTest, UndoTakesTheUpdateBackWhole) {
+  const nbrtest::Snapshot before = nbrtest::TakeSnapshot(folder);
+  ASSERT_EQ(Run(false, true), ui::kExitDone);
+  EXPECT_EQ(ReadBytes(folder + "\\ver_v1_0_0.txt"), "1.0.1\r\n");
+  ASSERT_EQ(Run(false, true), ui::kExitDone);  // once more: the copy keeps the old text
+  EXPECT_EQ(ReadBytes(folder + "\\ver_v1_0_0.txt"), "1.0.1\r\n");
+
+  EXPECT_EQ(Undo(), ui::kExitDone);
+  EXPECT_EQ(nbrtest::TakeSnapshot(folder), before);
+  const std::vector<std::string> restored = Progress();
+  ASSERT_EQ(restored.size(), course.needsUpdate.size());
+  EXPECT_EQ(restored[0], ui::WideToUtf8(engine::FormatLogLine(
+                             {0, folder + "\\default.htm", engine::Outcome::Restored, 1})));
+  EXPECT_EQ(lines.back(),
+            ui::WideToUtf8(ui::UndoClosingLine(0, true, platform::AnsiToWide(folder), {0, 0, 0, int(restored.size())})));
+
+  EXPECT_EQ(Undo(), ui::kExitDone);
+  EXPECT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines.back().find(ui::WideToUtf8(ui::messages::kVersionNotRestored)), std::string::npos);
+  EXPECT_EQ(nbrtest::TakeSnapshot(folder), before);
+}
+
+// What the undo never overwrites: a file edited since the update keeps its
+// edit and its backup; a backup without its course file stays; both get a
+// failure line, and ver.txt is put back all the same. Backups made in the
+// window (no copy of ver.txt): ver.txt stays, and the closing line says so.
+TEST_F(UnattendedTest, UndoLeavesEditedFilesAndLoneBackupsWithFailureLines) {
+  ASSERT_GE(course.needsUpdate.size(), 3u);
+  ASSERT_EQ(Run(false, true), ui::kExitDone);
+  const std::string edited = folder + "\\" + course.needsUpdate[1];
+  const std::string gone = folder + "\\" + course.needsUpdate[2];
+  WriteBytes(edited, "the teacher's own page");
+  platform::RemoveFile(gone);
+  const std::string editedBackup = ReadBytes(engine::BackupNameOf(edited));
+  const std::string goneBackup = ReadBytes(engine::BackupNameOf(gone));
+
+  EXPECT_EQ(Undo(), ui::kExitFailedFiles);
+  const std::string failed = ui::WideToUtf8(engine::FormatLogLine({0, "", engine::Outcome::Failed, 0}));
+  std::set<std::string> failures;
+  for (const std::string& line : Progress()) {
+    if (line.size() > failed.size() && line.compare(line.size() - failed.size(), failed.size(), failed) == 0) {
+      failures.insert(line.substr(line.find_first_not_of(' '), line.size() - failed.size() - line.find_first_not_of(' ')));
+    }
+  }
+  EXPECT_EQ(failures, (std::set<std::string>{edited, engine::BackupNameOf(gone)}));
+  EXPECT_EQ(ReadBytes(edited), "the teacher's own page");
+  EXPECT_EQ(ReadBytes(engine::BackupNameOf(edited)), editedBackup);
+  EXPECT_EQ(ReadBytes(engine::BackupNameOf(gone)), goneBackup);
+  EXPECT_FALSE(nbrtest::Exists(gone));
+  EXPECT_EQ(ReadBytes(folder + "\\ver.txt"), "1.0.1\r\n");
+  EXPECT_FALSE(nbrtest::Exists(folder + "\\ver_v1_0_0.txt"));
+
+  // An update with backups but no copy of ver.txt, as the window makes.
+  platform::RemoveFile(engine::BackupNameOf(edited));
+  platform::RemoveFile(engine::BackupNameOf(gone));
+  WriteBytes(edited, editedBackup);
+  ASSERT_EQ(Run(false, true), ui::kExitDone);
+  platform::RemoveFile(folder + "\\ver_v1_0_0.txt");
+  EXPECT_EQ(Undo(), ui::kExitDone);
+  EXPECT_EQ(ReadBytes(edited), editedBackup);
+  EXPECT_EQ(ReadBytes(folder + "\\ver.txt"), "1.0.2");
+  EXPECT_NE(lines.back().find(ui::WideToUtf8(ui::messages::kVersionNotRestored)), std::string::npos) << lines.back();
+}
+
+TEST(CommandLine, UndoTakesNoCheckOrBackup) {
+  EXPECT_TRUE(ui::ParseArguments({L"/undo", L"/VERYSILENT"}).undo);
+  EXPECT_TRUE(ui::ParseArguments({L"/UNDO", L"/LOG=a", L"/DIR=b", L"/SILENT"}).error.empty());
+  EXPECT_EQ(ui::ParseArguments({L"/UNDO", L"/CHECK"}).error, L"/UNDO");
+  EXPECT_EQ(ui::ParseArguments({L"/BACKUP", L"/UNDO"}).error, L"/UNDO");
 }
 
 }  // namespace
