@@ -17,6 +17,7 @@
 #include "install/install_folder.h"
 #include "platform/files.h"
 #include "platform/path.h"
+#include "platform/text.h"
 #include "platform/win32/windows_api.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/reference_conversion.h"
@@ -177,6 +178,43 @@ std::vector<std::string> WholeLines(const std::string& bytes) {
   return SplitLines(bytes, 3);
 }
 
+// Every file below `folder`, relative name to bytes: what the undo must
+// give back (write times and attributes of restored files are new).
+std::map<std::string, std::string> TreeBytes(const std::string& folder, const std::string& relative = "") {
+  std::map<std::string, std::string> bytes;
+  WIN32_FIND_DATAA found;
+  const std::string at = relative.empty() ? folder : folder + "\\" + relative;
+  HANDLE find = FindFirstFileA((at + "\\*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return bytes;
+  do {
+    const std::string name = found.cFileName;
+    if (name == "." || name == "..") continue;
+    const std::string child = relative.empty() ? name : relative + "\\" + name;
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      bytes.merge(TreeBytes(folder, child));
+    } else {
+      bytes[child] = ReadWhole(folder + "\\" + child);
+    }
+  } while (FindNextFileA(find, &found));
+  FindClose(find);
+  return bytes;
+}
+
+// Lets the copy `run` (which holds the mutex) go on in short steps, read
+// by another program beside it, until its log holds `count` whole lines or
+// it ends; returns the lines read last, with the copy held still.
+std::vector<std::string> RunUntilLogged(Process& run, std::size_t count) {
+  std::vector<std::string> seen;
+  SuspendThread(run.thread());
+  for (int i = 0; i < kWaitSeconds * 100 && seen.size() < count && !run.Ended(0); ++i) {
+    ResumeThread(run.thread());
+    Sleep(10);
+    SuspendThread(run.thread());
+    seen = WholeLines(ReadShared(Wide(kLog)));
+  }
+  return seen;
+}
+
 coursegen::CourseSummary PrepareBig(const std::string& folder) {
   coursegen::CourseOptions big;
   big.lessons = 40;
@@ -208,15 +246,7 @@ const std::vector<std::pair<std::string, Case>> kCases = {
        DeleteFileA(kLog);
        Process run(exe, "/VERYSILENT " + kLogSwitch);
        Check(WaitForMutex(run), what + ": the run starts");
-       // Let it run in short steps until the log holds two lines.
-       std::vector<std::string> seen;
-       SuspendThread(run.thread());
-       for (int i = 0; i < kWaitSeconds * 100 && seen.size() < 2 && !run.Ended(0); ++i) {
-         ResumeThread(run.thread());
-         Sleep(10);
-         SuspendThread(run.thread());
-         seen = WholeLines(ReadShared(Wide(kLog)));
-       }
+       const std::vector<std::string> seen = RunUntilLogged(run, 2);
        Check(seen.size() >= 2, what + ": another program reads whole lines while the run writes");
        run.Kill(99);
        const std::vector<std::string> left = WholeLines(ReadShared(Wide(kLog)));
@@ -282,6 +312,45 @@ const std::vector<std::pair<std::string, Case>> kCases = {
        Check(LogLines().size() == 1, what + ", then /CHECK: only the closing line");
        Check(Take(kCourse) == snapshot, what + ", then /CHECK: no byte or attribute changed");
      }},
+    {"/UNDO after /BACKUP: byte for byte as before; an edited file survives; a second undo finds nothing",
+     [](const std::string& exe, const std::string& what) {
+       const coursegen::CourseSummary course = Prepare(kCourse);
+       const auto before = TreeBytes(kCourse);
+       ExpectCode(RunProgram(exe, "/VERYSILENT /BACKUP " + kLogSwitch), 0, what + ": the update");
+       ExpectCode(RunProgram(exe, "/VERYSILENT /UNDO " + kLogSwitch), 0, what);
+       Check(Progress(LogLines()).size() == course.needsUpdate.size(), what + ": one line for each file taken back");
+       ExpectClosing(what, 0);
+       Check(TreeBytes(kCourse) == before, what + ": every file as before, ver.txt too, no backup left");
+       ExpectCode(RunProgram(exe, "/VERYSILENT /UNDO " + kLogSwitch), 0, what + ", again");
+       Check(LogLines().size() == 1, what + ", again: only the closing line");
+
+       ExpectCode(RunProgram(exe, "/VERYSILENT /BACKUP"), 0, what + ": the update once more");
+       const std::string edited = std::string(kCourse) + "\\" + course.needsUpdate.front();
+       WriteWhole(edited, "the teacher's edit");
+       ExpectCode(RunProgram(exe, "/VERYSILENT /UNDO " + kLogSwitch), 3, what + ": with the edited file");
+       const std::string failedLine =
+           Utf8(engine::FormatLogLine({.depth = 0, .path = "", .outcome = engine::Outcome::Failed, .ordinal = 0}));
+       bool failed = false;
+       for (const std::string& line : LogLines()) failed = failed || line == Utf8(platform::AnsiToWide(edited)) + failedLine;
+       Check(failed, what + ": the edited file's failure line");
+       Check(ReadWhole(edited) == "the teacher's edit", what + ": the edit survives");
+       Check(ReadWhole(engine::BackupNameOf(edited)) == before.at(course.needsUpdate.front()), what + ": with its backup");
+       Check(ReadWhole(std::string(kCourse) + "\\ver.txt") == before.at("ver.txt"), what + ": ver.txt put back");
+     }},
+    {"/UNDO killed midway and started again: the same result",
+     [](const std::string& exe, const std::string& what) {
+       PrepareBig(kCourse);
+       const auto before = TreeBytes(kCourse);
+       ExpectCode(RunProgram(exe, "/VERYSILENT /BACKUP"), 0, what + ": the update");
+       DeleteFileA(kLog);
+       Process run(exe, "/VERYSILENT /UNDO " + kLogSwitch);
+       Check(WaitForMutex(run), what + ": the undo starts");
+       RunUntilLogged(run, 3);
+       Check(!run.Ended(0), what + ": killed midway");
+       run.Kill(99);
+       ExpectCode(RunProgram(exe, "/VERYSILENT /UNDO " + kLogSwitch), 0, what + ": started again");
+       Check(TreeBytes(kCourse) == before, what + ": every file as before, ver.txt too, no backup left");
+     }},
     {"/SILENT: the window shows the log, no box",
      [](const std::string& exe, const std::string& what) {
        const coursegen::CourseSummary course = Prepare(kCourse);
@@ -332,7 +401,28 @@ const std::vector<std::pair<std::string, Case>> kCases = {
        const TreeSnapshot snapshot = Take(kCourse);
        // A file stands where the log's folder would be created.
        WriteWhole(std::string(kLogFolder) + "\\a-file", "");
-       ExpectCode(RunProgram(exe, "/VERYSILENT /LOG=C:\\nbr-logs\\a-file\\run.log"), 1, what);
+       // Standard error to a file, as "2>file" in a batch file gives it.
+       SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+       const std::string errors = std::string(kLogFolder) + "\\stderr.txt";
+       HANDLE error = CreateFileA(errors.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+       STARTUPINFOA startup = {};
+       startup.cb = sizeof startup;
+       startup.dwFlags = STARTF_USESTDHANDLES;
+       startup.hStdError = error;
+       std::string command = "\"" + exe + "\" /VERYSILENT /LOG=C:\\nbr-logs\\a-file\\run.log";
+       PROCESS_INFORMATION info = {};
+       Check(CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info),
+             what + ": started with standard error to a file");
+       WaitForSingleObject(info.hProcess, kWaitSeconds * 1000);
+       DWORD code = 0;
+       GetExitCodeProcess(info.hProcess, &code);
+       CloseHandle(info.hThread);
+       CloseHandle(info.hProcess);
+       CloseHandle(error);
+       Check(code == 1, what + ": exit code 1, not " + std::to_string(code));
+       const std::string reason = ReadWhole(errors);
+       Check(reason.find(Utf8(messages::kLogNotWritable)) == 0 && reason.find(Utf8(messages::kErrorReason)) != std::string::npos,
+             what + ": the reason on standard error: " + reason);
        Check(Take(kCourse) == snapshot, what + ": no byte or attribute changed");
      }},
     {"a course file held open without sharing: 4, ver.txt not written",
