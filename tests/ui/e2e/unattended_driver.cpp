@@ -1,8 +1,8 @@
 // Starts NBRUpdate.exe as a deployment tool does (a process with switches,
 // its exit code read) on the sample course, one case of a table after
 // another, and checks the exit code, the course and the log file.
-//   unattended_driver EXE
-// Exits 0 when every check passed; prints each failure.
+//   unattended_driver EXE [--core]
+// --core: the first table only (kCases). Exits 0 when every check passed; prints each failure.
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
@@ -240,59 +240,6 @@ const std::string kDirSwitch = std::string("/DIR=") + Quoted(std::string(kCourse
 using Case = std::function<void(const std::string& exe, const std::string& what)>;
 
 const std::vector<std::pair<std::string, Case>> kCases = {
-    {"the log read while the run writes it, and killed midway: the lines so far",
-     [](const std::string& exe, const std::string& what) {
-       PrepareBig(kCourse);
-       DeleteFileA(kLog);
-       Process run(exe, "/VERYSILENT " + kLogSwitch);
-       Check(WaitForMutex(run), what + ": the run starts");
-       const std::vector<std::string> seen = RunUntilLogged(run, 2);
-       Check(seen.size() >= 2, what + ": another program reads whole lines while the run writes");
-       run.Kill(99);
-       const std::vector<std::string> left = WholeLines(ReadShared(Wide(kLog)));
-       Check(left.size() >= seen.size() && std::equal(seen.begin(), seen.end(), left.begin()),
-             what + ": the killed run's log keeps the lines written");
-     }},
-    {"/LOG in a missing folder whose name no ANSI code page spells: created, 0",
-     [](const std::string& exe, const std::string& what) {
-       Prepare(kCourse);
-       const std::wstring log = Wide(kLogFolder) + L"\\\uD55C\uAE00\\deep\\run.log";
-       Process run(exe, L"/VERYSILENT /LOG=\"" + log + L"\"");
-       const Seen seen = Finish(run);
-       ExpectCode(seen, 0, what);
-       const std::vector<std::string> lines = WholeLines(ReadShared(log));
-       Check(!lines.empty() && lines.back().find(Utf8(messages::kExitCode + std::wstring(L"0") + messages::kEnd)) !=
-                                   std::string::npos,
-             what + ": the log ends with its closing line");
-     }},
-    {"/DIR refused: one that does not exist, one the code page cannot spell: 2, the log says why",
-     [](const std::string& exe, const std::string& what) {
-       Prepare(kCourse);
-       const TreeSnapshot snapshot = Take(kCourse);
-       const struct {
-         std::wstring folder;
-         const wchar_t* says;
-       } cases[] = {{L"C:\\no-such-course", messages::kResultNoFolder},
-                    {L"C:\\\uD55C\uAE00", messages::kResultFolderUnspelled}};
-       for (const auto& c : cases) {
-         DeleteFileA(kLog);
-         Process run(exe, L"/VERYSILENT /DIR=\"" + c.folder + L"\" /LOG=\"" + Wide(kLog) + L"\"");
-         ExpectCode(Finish(run), 2, what);
-         const std::vector<std::string> lines = LogLines();
-         Check(lines.size() == 1 && lines[0].find(Utf8(c.says)) != std::string::npos &&
-                   lines[0].find(Utf8(c.folder)) != std::string::npos,
-               what + ": " + Utf8(c.says) + ": " + (lines.empty() ? "" : lines[0]));
-       }
-       Check(Take(kCourse) == snapshot, what + ": no byte or attribute changed");
-     }},
-    {"a bad switch with /LOG: 1, the message and the closing line",
-     [](const std::string& exe, const std::string& what) {
-       ExpectCode(RunProgram(exe, "/VERYSILENT /FOO " + kLogSwitch), 1, what);
-       const std::vector<std::string> lines = LogLines();
-       Check(lines.size() == 2 && lines[0] == Utf8(messages::kBadCommandLine + std::wstring(L"/FOO")),
-             what + ": the log names the bad switch");
-       ExpectClosing(what, 1);
-     }},
     {"/VERYSILENT /BACKUP: updated as in the window, no window",
      [](const std::string& exe, const std::string& what) {
        const coursegen::CourseSummary course = Prepare(kCourse);
@@ -311,45 +258,6 @@ const std::vector<std::pair<std::string, Case>> kCases = {
        ExpectCode(check, 0, what + ", then /CHECK");
        Check(LogLines().size() == 1, what + ", then /CHECK: only the closing line");
        Check(Take(kCourse) == snapshot, what + ", then /CHECK: no byte or attribute changed");
-     }},
-    {"/UNDO after /BACKUP: byte for byte as before; an edited file survives; a second undo finds nothing",
-     [](const std::string& exe, const std::string& what) {
-       const coursegen::CourseSummary course = Prepare(kCourse);
-       const auto before = TreeBytes(kCourse);
-       ExpectCode(RunProgram(exe, "/VERYSILENT /BACKUP " + kLogSwitch), 0, what + ": the update");
-       ExpectCode(RunProgram(exe, "/VERYSILENT /UNDO " + kLogSwitch), 0, what);
-       Check(Progress(LogLines()).size() == course.needsUpdate.size(), what + ": one line for each file taken back");
-       ExpectClosing(what, 0);
-       Check(TreeBytes(kCourse) == before, what + ": every file as before, ver.txt too, no backup left");
-       ExpectCode(RunProgram(exe, "/VERYSILENT /UNDO " + kLogSwitch), 0, what + ", again");
-       Check(LogLines().size() == 1, what + ", again: only the closing line");
-
-       ExpectCode(RunProgram(exe, "/VERYSILENT /BACKUP"), 0, what + ": the update once more");
-       const std::string edited = std::string(kCourse) + "\\" + course.needsUpdate.front();
-       WriteWhole(edited, "the teacher's edit");
-       ExpectCode(RunProgram(exe, "/VERYSILENT /UNDO " + kLogSwitch), 3, what + ": with the edited file");
-       const std::string failedLine =
-           Utf8(engine::FormatLogLine({.depth = 0, .path = "", .outcome = engine::Outcome::Failed, .ordinal = 0}));
-       bool failed = false;
-       for (const std::string& line : LogLines()) failed = failed || line == Utf8(platform::AnsiToWide(edited)) + failedLine;
-       Check(failed, what + ": the edited file's failure line");
-       Check(ReadWhole(edited) == "the teacher's edit", what + ": the edit survives");
-       Check(ReadWhole(engine::BackupNameOf(edited)) == before.at(course.needsUpdate.front()), what + ": with its backup");
-       Check(ReadWhole(std::string(kCourse) + "\\ver.txt") == before.at("ver.txt"), what + ": ver.txt put back");
-     }},
-    {"/UNDO killed midway and started again: the same result",
-     [](const std::string& exe, const std::string& what) {
-       PrepareBig(kCourse);
-       const auto before = TreeBytes(kCourse);
-       ExpectCode(RunProgram(exe, "/VERYSILENT /BACKUP"), 0, what + ": the update");
-       DeleteFileA(kLog);
-       Process run(exe, "/VERYSILENT /UNDO " + kLogSwitch);
-       Check(WaitForMutex(run), what + ": the undo starts");
-       RunUntilLogged(run, 3);
-       Check(!run.Ended(0), what + ": killed midway");
-       run.Kill(99);
-       ExpectCode(RunProgram(exe, "/VERYSILENT /UNDO " + kLogSwitch), 0, what + ": started again");
-       Check(TreeBytes(kCourse) == before, what + ": every file as before, ver.txt too, no backup left");
      }},
     {"/SILENT: the window shows the log, no box",
      [](const std::string& exe, const std::string& what) {
@@ -500,18 +408,120 @@ const std::vector<std::pair<std::string, Case>> kCases = {
      }},
 };
 
+// The cases that the shipped program skips where 32-bit code runs emulated
+// (each start takes a minute or more there): the log, the names and the
+// undo, on the same sources as the table above.
+const std::vector<std::pair<std::string, Case>> kMoreCases = {
+    {"the log read while the run writes it, and killed midway: the lines so far",
+     [](const std::string& exe, const std::string& what) {
+       PrepareBig(kCourse);
+       DeleteFileA(kLog);
+       Process run(exe, "/VERYSILENT " + kLogSwitch);
+       Check(WaitForMutex(run), what + ": the run starts");
+       const std::vector<std::string> seen = RunUntilLogged(run, 2);
+       Check(seen.size() >= 2, what + ": another program reads whole lines while the run writes");
+       run.Kill(99);
+       const std::vector<std::string> left = WholeLines(ReadShared(Wide(kLog)));
+       Check(left.size() >= seen.size() && std::equal(seen.begin(), seen.end(), left.begin()),
+             what + ": the killed run's log keeps the lines written");
+     }},
+    {"/LOG in a missing folder whose name no ANSI code page spells: created, 0",
+     [](const std::string& exe, const std::string& what) {
+       Prepare(kCourse);
+       const std::wstring log = Wide(kLogFolder) + L"\\\uD55C\uAE00\\deep\\run.log";
+       Process run(exe, L"/VERYSILENT /LOG=\"" + log + L"\"");
+       const Seen seen = Finish(run);
+       ExpectCode(seen, 0, what);
+       const std::vector<std::string> lines = WholeLines(ReadShared(log));
+       Check(!lines.empty() && lines.back().find(Utf8(messages::kExitCode + std::wstring(L"0") + messages::kEnd)) !=
+                                   std::string::npos,
+             what + ": the log ends with its closing line");
+     }},
+    {"/DIR refused: one that does not exist, one the code page cannot spell: 2, the log says why",
+     [](const std::string& exe, const std::string& what) {
+       Prepare(kCourse);
+       const TreeSnapshot snapshot = Take(kCourse);
+       const struct {
+         std::wstring folder;
+         const wchar_t* says;
+       } cases[] = {{L"C:\\no-such-course", messages::kResultNoFolder},
+                    {L"C:\\\uD55C\uAE00", messages::kResultFolderUnspelled}};
+       for (const auto& c : cases) {
+         DeleteFileA(kLog);
+         Process run(exe, L"/VERYSILENT /DIR=\"" + c.folder + L"\" /LOG=\"" + Wide(kLog) + L"\"");
+         ExpectCode(Finish(run), 2, what);
+         const std::vector<std::string> lines = LogLines();
+         Check(lines.size() == 1 && lines[0].find(Utf8(c.says)) != std::string::npos &&
+                   lines[0].find(Utf8(c.folder)) != std::string::npos,
+               what + ": " + Utf8(c.says) + ": " + (lines.empty() ? "" : lines[0]));
+       }
+       Check(Take(kCourse) == snapshot, what + ": no byte or attribute changed");
+     }},
+    {"a bad switch with /LOG: 1, the message and the closing line",
+     [](const std::string& exe, const std::string& what) {
+       ExpectCode(RunProgram(exe, "/VERYSILENT /FOO " + kLogSwitch), 1, what);
+       const std::vector<std::string> lines = LogLines();
+       Check(lines.size() == 2 && lines[0] == Utf8(messages::kBadCommandLine + std::wstring(L"/FOO")),
+             what + ": the log names the bad switch");
+       ExpectClosing(what, 1);
+     }},
+    {"/UNDO after /BACKUP: byte for byte as before; an edited file survives; a second undo finds nothing",
+     [](const std::string& exe, const std::string& what) {
+       const coursegen::CourseSummary course = Prepare(kCourse);
+       const auto before = TreeBytes(kCourse);
+       ExpectCode(RunProgram(exe, "/VERYSILENT /BACKUP " + kLogSwitch), 0, what + ": the update");
+       ExpectCode(RunProgram(exe, "/VERYSILENT /UNDO " + kLogSwitch), 0, what);
+       Check(Progress(LogLines()).size() == course.needsUpdate.size(), what + ": one line for each file taken back");
+       ExpectClosing(what, 0);
+       Check(TreeBytes(kCourse) == before, what + ": every file as before, ver.txt too, no backup left");
+       ExpectCode(RunProgram(exe, "/VERYSILENT /UNDO " + kLogSwitch), 0, what + ", again");
+       Check(LogLines().size() == 1, what + ", again: only the closing line");
+
+       ExpectCode(RunProgram(exe, "/VERYSILENT /BACKUP"), 0, what + ": the update once more");
+       const std::string edited = std::string(kCourse) + "\\" + course.needsUpdate.front();
+       WriteWhole(edited, "the teacher's edit");
+       ExpectCode(RunProgram(exe, "/VERYSILENT /UNDO " + kLogSwitch), 3, what + ": with the edited file");
+       const std::string failedLine =
+           Utf8(engine::FormatLogLine({.depth = 0, .path = "", .outcome = engine::Outcome::Failed, .ordinal = 0}));
+       bool failed = false;
+       for (const std::string& line : LogLines()) failed = failed || line == Utf8(platform::AnsiToWide(edited)) + failedLine;
+       Check(failed, what + ": the edited file's failure line");
+       Check(ReadWhole(edited) == "the teacher's edit", what + ": the edit survives");
+       Check(ReadWhole(engine::BackupNameOf(edited)) == before.at(course.needsUpdate.front()), what + ": with its backup");
+       Check(ReadWhole(std::string(kCourse) + "\\ver.txt") == before.at("ver.txt"), what + ": ver.txt put back");
+     }},
+    {"/UNDO killed midway and started again: the same result",
+     [](const std::string& exe, const std::string& what) {
+       PrepareBig(kCourse);
+       const auto before = TreeBytes(kCourse);
+       ExpectCode(RunProgram(exe, "/VERYSILENT /BACKUP"), 0, what + ": the update");
+       DeleteFileA(kLog);
+       Process run(exe, "/VERYSILENT /UNDO " + kLogSwitch);
+       Check(WaitForMutex(run), what + ": the undo starts");
+       RunUntilLogged(run, 3);
+       Check(!run.Ended(0), what + ": killed midway");
+       run.Kill(99);
+       ExpectCode(RunProgram(exe, "/VERYSILENT /UNDO " + kLogSwitch), 0, what + ": started again");
+       Check(TreeBytes(kCourse) == before, what + ": every file as before, ver.txt too, no backup left");
+     }},
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: unattended_driver EXE\n");
+  const bool coreOnly = argc == 3 && std::string(argv[2]) == "--core";
+  if (argc != 2 && !coreOnly) {
+    std::fprintf(stderr, "usage: unattended_driver EXE [--core]\n");
     return 2;
   }
   CreateDirectoryA(kLogFolder, nullptr);
-  for (const auto& [what, run] : kCases) {
-    const int before = Failures();
-    run(argv[1], what);
-    std::printf("%s: %s\n", Failures() == before ? "ok" : "FAILED", what.c_str());
+  for (const auto* cases : {&kCases, &kMoreCases}) {
+    if (coreOnly && cases == &kMoreCases) break;
+    for (const auto& [what, run] : *cases) {
+      const int before = Failures();
+      run(argv[1], what);
+      std::printf("%s: %s\n", Failures() == before ? "ok" : "FAILED", what.c_str());
+    }
   }
   return ExitCode();
 }
