@@ -1,6 +1,7 @@
 #include "install/install_folder.h"
 
 #include <cstring>
+#include <optional>
 
 #include "platform/file_stream.h"
 #include "platform/files.h"
@@ -77,8 +78,13 @@ bool IsNewVersion(const std::string& folder) { return FirstLineVersion(folder) =
 
 namespace {
 
-// Returns the bytes of the small file `path` (a version marker).
-std::string ReadSmallFile(const std::string& path) {
+// The most that a version marker's copy holds: a ver.txt past it (made by
+// hand, or hostile) is not copied, nor a copy past it put back.
+constexpr std::size_t kMaxVersionFile = std::size_t(64) << 10;
+
+// Returns the bytes of the version marker `path`; nothing when it holds
+// more than kMaxVersionFile bytes.
+std::optional<std::string> ReadSmallFile(const std::string& path) {
   platform::InputFile in;
   ThrowIfFailed(in.Open(path), IoOperation::Open, path);
   std::string bytes;
@@ -87,6 +93,7 @@ std::string ReadSmallFile(const std::string& path) {
     std::size_t got = 0;
     ThrowIfFailed(in.Read(chunk, sizeof chunk, got), IoOperation::Read, path);
     if (got == 0) return bytes;
+    if (bytes.size() + got > kMaxVersionFile) return std::nullopt;
     bytes.append(chunk, got);
   }
 }
@@ -123,13 +130,16 @@ void WriteNewVersion(const std::string& folder) {
 void KeepOldVersion(const std::string& folder) {
   const std::string copy = platform::JoinPath(folder, kVersionBackupName);
   if (platform::GetAttributes(copy) != platform::kNoSuchFile) return;
-  WriteWhole(copy, ReadSmallFile(platform::JoinPath(folder, kVersionFile)), false);
+  const std::optional<std::string> text = ReadSmallFile(platform::JoinPath(folder, kVersionFile));
+  if (text) WriteWhole(copy, *text, false);
 }
 
 bool RestoreOldVersion(const std::string& folder) {
   const std::string copy = platform::JoinPath(folder, kVersionBackupName);
   if (platform::GetAttributes(copy) == platform::kNoSuchFile) return false;
-  WriteWhole(platform::JoinPath(folder, kVersionFile), ReadSmallFile(copy), true);
+  const std::optional<std::string> text = ReadSmallFile(copy);
+  if (!text) return false;
+  WriteWhole(platform::JoinPath(folder, kVersionFile), *text, true);
   platform::ThrowIfFailed(platform::RemoveFile(copy), IoOperation::Write, copy);
   return true;
 }

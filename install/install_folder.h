@@ -46,14 +46,15 @@ inline constexpr const char kVersionBackupName[] = "ver_v1_0_0.txt";
 
 // Keeps the text of folder + "\ver.txt" under kVersionBackupName beside it
 // (written to a temporary, flushed, then renamed to that name), for an
-// undo. Does nothing where that name is taken: the copy of an earlier run
-// holds the older text. Throws platform::IoError when ver.txt cannot be
+// undo. Does nothing where that name is taken (the copy of an earlier run
+// holds the older text), or where ver.txt holds more than 64 KiB. Throws platform::IoError when ver.txt cannot be
 // read or the copy written.
 void KeepOldVersion(const std::string& folder);
 
 // Puts the text kept by KeepOldVersion back into folder + "\ver.txt" (as
 // WriteNewVersion replaces it: whole, in one rename) and then deletes the
-// copy. Returns false, changing nothing, where there is no copy. A crash
+// copy. Returns false, changing nothing, where there is no copy or it holds
+// more than 64 KiB. A crash
 // leaves the old or the restored ver.txt, and the copy until it is deleted;
 // the next call ends the work. Throws platform::IoError when the copy
 // cannot be read, ver.txt replaced or the copy deleted.
