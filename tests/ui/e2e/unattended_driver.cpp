@@ -1,8 +1,8 @@
 // Starts NBRUpdate.exe as a deployment tool does (a process with switches,
 // its exit code read) on the sample course, one case of a table after
 // another, and checks the exit code, the course and the log file.
-//   unattended_driver EXE [--core]
-// --core: the first table only (kCases). Exits 0 when every check passed; prints each failure.
+//   unattended_driver EXE
+// Exits 0 when every check passed; prints each failure.
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
@@ -406,12 +406,6 @@ const std::vector<std::pair<std::string, Case>> kCases = {
        ExpectUpdated(folder, course, before, false, what);
        nbrtest::RemoveTree(folder);
      }},
-};
-
-// The cases that the shipped program skips where 32-bit code runs emulated
-// (each start takes a minute or more there): the log, the names and the
-// undo, on the same sources as the table above.
-const std::vector<std::pair<std::string, Case>> kMoreCases = {
     {"the log read while the run writes it, and killed midway: the lines so far",
      [](const std::string& exe, const std::string& what) {
        PrepareBig(kCourse);
@@ -508,20 +502,20 @@ const std::vector<std::pair<std::string, Case>> kMoreCases = {
 
 }  // namespace
 
+// unattended_driver EXE [CASES]: runs the first CASES cases (all unless
+// given) on EXE.
 int main(int argc, char** argv) {
-  const bool coreOnly = argc == 3 && std::string(argv[2]) == "--core";
-  if (argc != 2 && !coreOnly) {
-    std::fprintf(stderr, "usage: unattended_driver EXE [--core]\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: unattended_driver EXE [CASES]\n");
     return 2;
   }
+  const std::size_t cases = argc == 3 ? std::strtoul(argv[2], nullptr, 10) : kCases.size();
   CreateDirectoryA(kLogFolder, nullptr);
-  for (const auto* cases : {&kCases, &kMoreCases}) {
-    if (coreOnly && cases == &kMoreCases) break;
-    for (const auto& [what, run] : *cases) {
-      const int before = Failures();
-      run(argv[1], what);
-      std::printf("%s: %s\n", Failures() == before ? "ok" : "FAILED", what.c_str());
-    }
+  for (std::size_t c = 0; c < cases && c < kCases.size(); ++c) {
+    const auto& [what, run] = kCases[c];
+    const int before = Failures();
+    run(argv[1], what);
+    std::printf("%s: %s\n", Failures() == before ? "ok" : "FAILED", what.c_str());
   }
   return ExitCode();
 }
