@@ -42,6 +42,15 @@ bool IsBackupName(std::string_view name) {
 
 bool IsTreatedName(std::string_view name) { return IsCourseFileName(name) && !IsBackupName(name); }
 
+std::string OwnerOfBackup(const std::string& backupPath) {
+  const std::size_t extension = ExtensionStart(backupPath);
+  return backupPath.substr(0, extension - kBackupSuffix.size()).append(backupPath, extension);
+}
+
+bool IsBackupOfTreatedName(std::string_view name) {
+  return IsCourseFileName(name) && IsBackupName(name) && IsTreatedName(OwnerOfBackup(std::string(name)));
+}
+
 
 bool IsTemporaryName(std::string_view name) {
   return EndsWith(name, kTemporarySuffix) && IsTreatedName(name.substr(0, name.size() - kTemporarySuffix.size()));

@@ -33,6 +33,15 @@ std::string BackupNameOf(const std::string& path);
 // "a_v1_0_0.min.js" is not, as BackupNameOf forms them.
 bool IsBackupName(std::string_view name);
 
+// Returns the path whose backup `backupPath` is: kBackupSuffix cut from
+// before its extension, as BackupNameOf put it there. Requires IsBackupName
+// of its last component.
+std::string OwnerOfBackup(const std::string& backupPath);
+
+// Returns true when `name` is the backup name of a name that the walk
+// treats ("a_v1_0_0.js" of "a.js"): what the undo takes back.
+bool IsBackupOfTreatedName(std::string_view name);
+
 // Returns true for a name that the walk treats: a course file name that is
 // not a backup's.
 bool IsTreatedName(std::string_view name);

@@ -1,7 +1,9 @@
 #include "engine/folder_walk.h"
 
 #include "engine/course_names.h"
+#include "engine/file_check.h"
 #include "engine/file_conversion.h"
+#include "engine/file_undo.h"
 #include "platform/files.h"
 #include "platform/path.h"
 #include "platform/pinned_folder.h"
@@ -35,21 +37,23 @@ std::vector<FolderEntry> ListRecovered(const std::string& folder) {
 // folder is pinned until it and everything below it is done, so that no
 // step of the walk in it can be led into another folder; a folder that
 // cannot be pinned (a link, a junction, gone) yields nothing.
+// `selects(name)` picks the files to treat (IsTreatedName unless given).
 template <typename Treat>
-void Walk(const std::string& folder, int depth, bool recover, Treat& treat) {
+void Walk(const std::string& folder, int depth, bool recover, Treat& treat,
+          bool (*selects)(std::string_view) = &IsTreatedName) {
   platform::PinnedFolder pinned;
   if (!pinned.Pin(folder).ok()) return;
   const std::vector<FolderEntry> entries =
       recover ? ListRecovered(folder) : platform::ListFolder(folder, kPassedOver);
 
   for (const FolderEntry& entry : entries) {
-    if (IsFolder(entry) || !IsTreatedName(entry.name)) continue;
+    if (IsFolder(entry) || !selects(entry.name)) continue;
     treat(platform::JoinPath(folder, entry.name), depth, entry.spelled);
   }
 
   for (const FolderEntry& entry : entries) {
     if (!IsFolder(entry) || !entry.spelled || (entry.attributes & platform::kAttrReparsePoint) != 0) continue;
-    Walk(platform::JoinPath(folder, entry.name), depth + 2, recover, treat);
+    Walk(platform::JoinPath(folder, entry.name), depth + 2, recover, treat, selects);
   }
 }
 
@@ -74,20 +78,29 @@ void UpdateFolder(const std::string& folder, int depth, UpdateRun& run) {
   Walk(folder, depth, true, treat);
 }
 
-void CheckFolder(const std::string& folder, int depth, ProgressSink& log) {
-  auto treat = [&log](const std::string& path, int fileDepth, bool spelled) {
+void CheckFolder(const std::string& folder, int depth, ProgressSink& log, const platform::CodePage& codePage) {
+  auto treat = [&log, &codePage](const std::string& path, int fileDepth, bool spelled) {
     // What an update would fail is logged as failed, not as due.
-    if (!spelled) {
-      log.FileLogged({fileDepth, path, Outcome::Failed, 0});
-      return;
-    }
-    switch (NeedOf(path)) {
-      case FileNeed::NotPlainFile: log.FileLogged({fileDepth, path, Outcome::Failed, 0}); break;
-      case FileNeed::Update: log.FileLogged({fileDepth, path, Outcome::Due, 0}); break;
-      case FileNeed::None: break;
-    }
+    const CheckVerdict verdict = spelled ? CheckFile(path, codePage) : CheckVerdict::Fails;
+    if (verdict == CheckVerdict::Unchanged) return;
+    log.FileLogged({fileDepth, path, verdict == CheckVerdict::Due ? Outcome::Due : Outcome::Failed, 0});
   };
   Walk(folder, depth, false, treat);
+}
+
+void UndoFolder(const std::string& folder, int depth, UndoRun& run) {
+  auto treat = [&run](const std::string& backup, int fileDepth, bool spelled) {
+    if (spelled && UndoFile(backup, run.codePage)) {
+      ++run.restoredCount;
+      run.log.FileLogged({fileDepth, OwnerOfBackup(backup), Outcome::Restored, run.restoredCount});
+    } else {
+      // The course file's name where there is one, else the backup's.
+      const std::string owner = OwnerOfBackup(backup);
+      const bool ownerThere = spelled && platform::GetAttributes(owner) != platform::kNoSuchFile;
+      run.log.FileLogged({fileDepth, ownerThere ? owner : backup, Outcome::Failed, 0});
+    }
+  };
+  Walk(folder, depth, true, treat, &IsBackupOfTreatedName);
 }
 
 }  // namespace engine

@@ -40,11 +40,31 @@ void UpdateFolder(const std::string& folder, int depth, UpdateRun& run);
 
 // Walks `folder` and below as UpdateFolder does, in the same order, and
 // changes nothing: no temporary is put right, no file is converted. Logs
-// each file that holds a detection pattern (NeedOf) as Outcome::Due, and
-// as Outcome::Failed each file that an update would fail without reading
-// it: one whose name is not spelled (FolderEntry::spelled), or that is no
-// plain file.
+// what an update under `codePage` would do (CheckFile): each file that it
+// would convert and change as Outcome::Due, each file that it would fail as
+// Outcome::Failed, a name that is not spelled (FolderEntry::spelled)
+// included.
 // Throws platform::IoError when a file cannot be opened or read.
-void CheckFolder(const std::string& folder, int depth, ProgressSink& log);
+void CheckFolder(const std::string& folder, int depth, ProgressSink& log,
+                 const platform::CodePage& codePage = platform::CodePage::Ansi());
+
+struct UndoRun {
+  platform::CodePage codePage;  // the conversion's, to tell an untouched file
+  std::int32_t& restoredCount;  // the run's count; the walk only increments it
+  ProgressSink& log;
+};
+
+// Takes the update back in `folder` and below, walking as UpdateFolder does
+// (the same folders, links never followed, temporaries put right first),
+// but treating each backup of a name that the walk treats
+// (IsBackupOfTreatedName) instead: UndoFile, logging under the course
+// file's name a restore (Outcome::Restored, numbered by
+// run.restoredCount) or a failure; a backup whose name is not spelled is
+// logged as failed under its own listed name, and not opened. A backup
+// without its course file is left alone and logged as failed under its own
+// name; a course file that is no longer its backup's conversion is left
+// with its backup and logged as failed under its name.
+// Throws platform::IoError from UndoFile; the walk then ends at once.
+void UndoFolder(const std::string& folder, int depth, UndoRun& run);
 
 }  // namespace engine

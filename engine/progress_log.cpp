@@ -11,6 +11,10 @@ std::wstring FormatLogLine(const LoggedFile& file) {
     line += L"  アップデート成功：";
     line += std::to_wstring(file.ordinal);
     line += L"件目";
+  } else if (file.outcome == Outcome::Restored) {
+    line += L"  元に戻しました：";
+    line += std::to_wstring(file.ordinal);
+    line += L"件目";
   } else if (file.outcome == Outcome::Failed) {
     line += L"  失敗";
   } else {

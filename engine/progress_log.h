@@ -12,13 +12,14 @@ enum class Outcome {
   Converted,
   Failed,
   Due,  // found by a check that changes nothing: the file needs the update
+  Restored,  // the undo put the file's backup back in its place
 };
 
 struct LoggedFile {
   int depth;             // 0 for the install folder, 2 more per level below
   std::string path;      // full path, ANSI bytes
   Outcome outcome;
-  std::int32_t ordinal;  // the run's ConvertedCount after a conversion; 0 on failure
+  std::int32_t ordinal;  // the run's count after a conversion or a restore; 0 on failure
 };
 
 class ProgressSink {
@@ -30,7 +31,8 @@ class ProgressSink {
 
 // Returns the log line for `file`: 2 x depth spaces, the path (decoded with
 // the ANSI code page), then "  アップデート成功：" with the ordinal and "件目",
-// or "  失敗", or for a file that needs the update "  アップデートが必要".
+// or "  失敗", or for a file that needs the update "  アップデートが必要", or
+// for a file taken back "  元に戻しました：" with the ordinal and "件目".
 std::wstring FormatLogLine(const LoggedFile& file);
 
 }  // namespace engine

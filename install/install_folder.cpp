@@ -1,6 +1,7 @@
 #include "install/install_folder.h"
 
 #include <cstring>
+#include <optional>
 
 #include "platform/file_stream.h"
 #include "platform/files.h"
@@ -36,7 +37,11 @@ std::string DefaultInstallFolder(const std::string& programFilesX86) {
   return CheckInstallFolder(x86) ? x86 : kDefaultInstallFolder;
 }
 
-bool IsOldVersion(const std::string& folder) {
+namespace {
+
+// Returns the version that the first line of folder + "\ver.txt" (up to LF
+// or CR LF) names, when it is five bytes long; else an empty text.
+std::string FirstLineVersion(const std::string& folder) {
   const std::string path = platform::JoinPath(folder, kVersionFile);
   platform::InputFile in;
   ThrowIfFailed(in.Open(path), IoOperation::Open, path);
@@ -52,16 +57,65 @@ bool IsOldVersion(const std::string& folder) {
   }
   // Only the bytes read are looked at: a shorter file leaves the rest of
   // `head` unset.
-  if (length < kVersionLength) return false;
+  if (length < kVersionLength) return {};
   const bool lineEnds = length == kVersionLength || head[kVersionLength] == '\n' ||
                         (length == kVersionLength + 2 && head[kVersionLength] == '\r' &&
                          head[kVersionLength + 1] == '\n');
-  if (!lineEnds) return false;
-  for (const char* version : kOldVersions) {
-    if (std::memcmp(head, version, kVersionLength) == 0) return true;
+  return lineEnds ? std::string(head, kVersionLength) : std::string();
+}
+
+}  // namespace
+
+bool IsOldVersion(const std::string& folder) {
+  const std::string version = FirstLineVersion(folder);
+  for (const char* old : kOldVersions) {
+    if (version == old) return true;
   }
   return false;
 }
+
+bool IsNewVersion(const std::string& folder) { return FirstLineVersion(folder) == kNewVersion; }
+
+namespace {
+
+// The most that a version marker's copy holds: a ver.txt past it (made by
+// hand, or hostile) is not copied, nor a copy past it put back.
+constexpr std::size_t kMaxVersionFile = std::size_t(64) << 10;
+
+// Returns the bytes of the version marker `path`; nothing when it holds
+// more than kMaxVersionFile bytes.
+std::optional<std::string> ReadSmallFile(const std::string& path) {
+  platform::InputFile in;
+  ThrowIfFailed(in.Open(path), IoOperation::Open, path);
+  std::string bytes;
+  char chunk[4096];
+  for (;;) {
+    std::size_t got = 0;
+    ThrowIfFailed(in.Read(chunk, sizeof chunk, got), IoOperation::Read, path);
+    if (got == 0) return bytes;
+    if (bytes.size() + got > kMaxVersionFile) return std::nullopt;
+    bytes.append(chunk, got);
+  }
+}
+
+// Writes `bytes` to a fresh temporary beside `path`, flushed, which then
+// takes the name `path`: replacing the file there (`replace`), or only
+// where the name is free. A leftover of the temporary is removed first.
+void WriteWhole(const std::string& path, const std::string& bytes, bool replace) {
+  const std::string temporaryPath = platform::TemporaryNameOf(path);
+  platform::RemoveLeftover(temporaryPath);  // left by a crash, if any
+  platform::TemporaryFile temporary;
+  // The failures on the temporary name it: a name still taken (a folder)
+  // is what the user has to clear.
+  ThrowIfFailed(temporary.Create(temporaryPath), IoOperation::Create, path, temporaryPath);
+  platform::OutputFile& out = temporary.file();
+  ThrowIfFailed(out.Write(bytes.data(), bytes.size()), IoOperation::Write, path, temporaryPath);
+  ThrowIfFailed(out.Flush(), IoOperation::Flush, path, temporaryPath);
+  ThrowIfFailed(out.Close(), IoOperation::Write, path, temporaryPath);
+  ThrowIfFailed(replace ? temporary.ReplaceTo(path) : temporary.MoveTo(path), IoOperation::Create, path);
+}
+
+}  // namespace
 
 // ver.txt is never emptied in place: the five bytes go to a fresh file
 // beside it, flushed to the disk, which then replaces ver.txt in one rename.
@@ -70,18 +124,24 @@ bool IsOldVersion(const std::string& folder) {
 // replacement keeps ver.txt's attributes, and a read-only ver.txt, or one
 // held open by another program, still raises the I/O error.
 void WriteNewVersion(const std::string& folder) {
-  const std::string path = platform::JoinPath(folder, kVersionFile);
-  const std::string temporaryPath = platform::TemporaryNameOf(path);
-  platform::RemoveLeftover(temporaryPath);  // left by a crash, if any
-  platform::TemporaryFile temporary;
-  // The failures on the temporary name it: a name still taken (a folder)
-  // is what the user has to clear.
-  ThrowIfFailed(temporary.Create(temporaryPath), IoOperation::Create, path, temporaryPath);
-  platform::OutputFile& out = temporary.file();
-  ThrowIfFailed(out.Write(kNewVersion, sizeof kNewVersion - 1), IoOperation::Write, path, temporaryPath);
-  ThrowIfFailed(out.Flush(), IoOperation::Flush, path, temporaryPath);
-  ThrowIfFailed(out.Close(), IoOperation::Write, path, temporaryPath);
-  ThrowIfFailed(temporary.ReplaceTo(path), IoOperation::Create, path);
+  WriteWhole(platform::JoinPath(folder, kVersionFile), kNewVersion, true);
+}
+
+void KeepOldVersion(const std::string& folder) {
+  const std::string copy = platform::JoinPath(folder, kVersionBackupName);
+  if (platform::GetAttributes(copy) != platform::kNoSuchFile) return;
+  const std::optional<std::string> text = ReadSmallFile(platform::JoinPath(folder, kVersionFile));
+  if (text) WriteWhole(copy, *text, false);
+}
+
+bool RestoreOldVersion(const std::string& folder) {
+  const std::string copy = platform::JoinPath(folder, kVersionBackupName);
+  if (platform::GetAttributes(copy) == platform::kNoSuchFile) return false;
+  const std::optional<std::string> text = ReadSmallFile(copy);
+  if (!text) return false;
+  WriteWhole(platform::JoinPath(folder, kVersionFile), *text, true);
+  platform::ThrowIfFailed(platform::RemoveFile(copy), IoOperation::Write, copy);
+  return true;
 }
 
 }  // namespace install

@@ -58,4 +58,10 @@ OsStatus Unlink(const std::string& path);
 OsStatus MakeFolder(const std::string& path);
 OsStatus RemoveEmptyFolder(const std::string& path);
 
+// The log file's calls (platform/log_file.h), on wide paths: creates
+// `path` or empties the file of that name, for writing, sharing reads;
+// creates the folder `path`.
+OsStatus CreateSharedForReading(FileHandle& file, const std::wstring& path);
+OsStatus MakeFolderWide(const std::wstring& path);
+
 }  // namespace platform::backend

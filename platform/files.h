@@ -25,6 +25,12 @@ namespace platform {
 // or kNoSuchFile when nothing does or it cannot be queried.
 FileAttributes GetAttributes(const std::string& path);
 
+// Returns true when the system refuses `path` as longer than it accepts
+// (FileError::NameTooLong: on Windows a path of MAX_PATH bytes or more in
+// the ANSI calls, on POSIX a name past NAME_MAX), asked with an attribute
+// query as a create of that name would be: nothing is created.
+bool IsNameTooLong(const std::string& path);
+
 // Sets the read-only and hidden attributes of `path` to those in
 // `attributes`. The POSIX backend honours kAttrReadOnly only.
 OsStatus SetAttributes(const std::string& path, FileAttributes attributes);

@@ -67,6 +67,8 @@ CommandLine ParseArguments(const std::vector<std::wstring>& arguments) {
       line.backup = true;
     } else if (name == L"CHECK") {
       line.check = true;
+    } else if (name == L"UNDO") {
+      line.undo = true;
     } else if (name == L"?" || name == L"HELP") {
       line.help = true;
     } else {
@@ -74,6 +76,7 @@ CommandLine ParseArguments(const std::vector<std::wstring>& arguments) {
     }
     if (!good && line.error.empty()) line.error = argument;
   }
+  if (line.undo && (line.check || line.backup) && line.error.empty()) line.error = L"/UNDO";
   return line;
 }
 

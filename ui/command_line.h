@@ -15,6 +15,11 @@ enum class Display {
   VerySilent,  // /VERYSILENT: no window and no box at all
 };
 
+// The name of every switch that ParseArguments reads, as the usage box and
+// docs/deploy.md list them.
+inline constexpr const wchar_t* kSwitchNames[] = {L"VERYSILENT", L"SILENT", L"DIR", L"BACKUP", L"LOG",
+                                                  L"CHECK",      L"UNDO",   L"?",   L"HELP"};
+
 struct CommandLine {
   Display display = Display::Window;
   bool help = false;                   // /? or /HELP
@@ -22,6 +27,7 @@ struct CommandLine {
   bool backup = false;                 // /BACKUP
   std::optional<std::wstring> log;     // /LOG
   bool check = false;                  // /CHECK
+  bool undo = false;                   // /UNDO
   std::wstring error;                  // the first bad argument; empty when all are good
 };
 
@@ -37,7 +43,8 @@ std::vector<std::wstring> SplitArguments(std::wstring_view commandLine);
 // empty; the others take none. A later switch of the same name wins, and
 // /VERYSILENT wins over /SILENT in any order. An
 // argument that is none of these, or lacks its value, goes into `error`
-// (the first such), the others being read all the same.
+// (the first such), the others being read all the same; so does /UNDO
+// beside /CHECK or /BACKUP, which it cannot honour.
 CommandLine ParseArguments(const std::vector<std::wstring>& arguments);
 
 }  // namespace ui

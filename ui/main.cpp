@@ -20,10 +20,14 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   Application.SetErrorDescriber(&ui::DescribeError);
   const std::vector<std::wstring> arguments = ui::SplitArguments(GetCommandLineW());
   if (!arguments.empty()) return ui::RunCommandLine(ui::ParseArguments(arguments));
-  // One copy per machine: a second start shows the first one and ends.
+  // One copy per machine: a second start shows the first one and ends;
+  // where it has no window here (another session's, or one without a
+  // window), a box says that it runs.
   vcl::SingleInstance instance;
   if (!instance.Acquire()) {
-    vcl::SingleInstance::ActivateRunningCopy();
+    if (!vcl::SingleInstance::ActivateRunningCopy()) {
+      Application.MessageBox(ui::messages::kAnotherCopyText, ui::messages::kApplicationTitle);
+    }
     return 0;
   }
   try {

@@ -47,7 +47,7 @@ inline constexpr const wchar_t* kUsageText =
     L"『ヌビレト』を 1.0.2 にアップデートします。管理者が配布ツールやスクリプトから、"
     L"ウィンドウを操作せずに実行するためのスイッチです。\r\n"
     L"\r\n"
-    L"NBRUpdate.exe [/VERYSILENT | /SILENT] [/DIR=\"フォルダ\"] [/BACKUP] [/LOG=\"ファイル\"] [/CHECK]\r\n"
+    L"NBRUpdate.exe [/VERYSILENT | /SILENT] [/DIR=\"フォルダ\"] [/BACKUP] [/LOG=\"ファイル\"] [/CHECK | /UNDO]\r\n"
     L"\r\n"
     L"/VERYSILENT\tウィンドウもメッセージも一切表示しません。\r\n"
     L"/SILENT\t進行状況のウィンドウだけを表示し、メッセージは表示せず、終了すると閉じます。\r\n"
@@ -56,14 +56,16 @@ inline constexpr const wchar_t* kUsageText =
     L"/BACKUP\t元のファイルをバックアップします（ファイル名に「_v1_0_0」が追加されます）。\r\n"
     L"/LOG=\"ファイル\"\t進行状況と結果をこのファイルに書き出します（UTF-8）。\r\n"
     L"/CHECK\t何も変更せず、アップデートが必要かどうかを調べます。\r\n"
+    L"/UNDO\tバックアップからアップデートを元に戻します。アップデート後に変更されたファイルはそのままです。\r\n"
     L"/? または /HELP\tこの説明を表示します。\r\n"
     L"\r\n"
     L"終了コード：\r\n"
     L"0\t1.0.2 になっています（今回アップデートした、またはすでにアップデート済み）。"
-    L"/CHECK では、アップデートの必要はありません。\r\n"
+    L"/CHECK では、アップデートの必要はありません。/UNDO では、すべて元に戻しました。\r\n"
     L"1\tコマンドラインが正しくありません（不明なスイッチ、値がない、ログ ファイルに書き込めない）。\r\n"
     L"2\tフォルダに『ヌビレト』のファイルのいくつかがありません。何も変更していません。\r\n"
-    L"3\t変換できなかったファイルがあります。ver.txt は書き換えました。\r\n"
+    L"3\t変換できなかったファイルがあります。ver.txt は書き換えました。"
+    L"/UNDO では、元に戻せなかったファイルがあります。\r\n"
     L"4\t入出力エラーのため中止しました。ver.txt は書き換えていません。\r\n"
     L"20\t/CHECK で、アップデートが必要です。\r\n"
     L"1618\t別の NBRUpdate.exe が実行中です。しばらくしてから実行し直してください。";
@@ -72,6 +74,12 @@ inline constexpr const wchar_t* kUsageText =
 inline constexpr const wchar_t* kBadCommandLine = L"コマンドラインが正しくありません：";
 inline constexpr const wchar_t* kLogNotWritable = L"ログ ファイルに書き込めません：";
 
+// A second start while a copy runs, in another session too: the box of a
+// start without switches (a start with switches answers 1618).
+inline constexpr const wchar_t* kAnotherCopyText =
+    L"NBRUpdate.exe はすでに実行中です（別のユーザーのセッションで実行中のこともあります）。"
+    L"終わってから、もう一度実行してください。";
+
 // The closing line of the log: "結果：", the outcome, then the folder and
 // the counts in parentheses.
 inline constexpr const wchar_t* kResult = L"結果：";
@@ -79,15 +87,26 @@ inline constexpr const wchar_t* kResultUpdated = L"アップデートが終了�
 inline constexpr const wchar_t* kResultAlreadyUpdated = L"すでにアップデートされていました。";
 inline constexpr const wchar_t* kResultNotInstallFolder =
     L"フォルダに『ヌビレト』のファイルのいくつかがありません。何も変更していません。";
+inline constexpr const wchar_t* kResultNoFolder = L"フォルダがありません。何も変更していません。";
+inline constexpr const wchar_t* kResultFolderUnspelled =
+    L"フォルダ名に、このシステムの文字コードで表せない文字があるため扱えません。何も変更していません。";
+inline constexpr const wchar_t* kResultBadCommandLine = L"コマンドラインが正しくありません。何も変更していません。";
 inline constexpr const wchar_t* kResultFailedFiles =
     L"アップデートが終了しましたが、変換できなかったファイルがあります。";
 inline constexpr const wchar_t* kResultIoError =
     L"エラーのためアップデートを中止しました。ver.txt は書き換えていません。";
+inline constexpr const wchar_t* kResultUndone = L"アップデートを元に戻しました。";
+inline constexpr const wchar_t* kResultUndoFailedFiles =
+    L"アップデートを元に戻しましたが、元に戻せなかったファイルがあります（そのファイルとバックアップはそのままです）。";
+inline constexpr const wchar_t* kResultUndoIoError = L"エラーのため、アップデートを元に戻す処理を中止しました。";
+inline constexpr const wchar_t* kVersionNotRestored =
+    L"ver.txt は元の内容のバックアップがないため、そのままです。";
 inline constexpr const wchar_t* kResultNotNeeded = L"アップデートの必要はありません。";
 inline constexpr const wchar_t* kResultNeeded = L"アップデートが必要です。";
 inline constexpr const wchar_t* kFolder = L"（フォルダ：";
 inline constexpr const wchar_t* kConverted = L"、変換 ";
 inline constexpr const wchar_t* kDue = L"、アップデートが必要なファイル ";
+inline constexpr const wchar_t* kRestored = L"、元に戻したファイル ";
 inline constexpr const wchar_t* kFailed = L" 件、失敗 ";
 inline constexpr const wchar_t* kExitCode = L" 件、終了コード ";
 inline constexpr const wchar_t* kEnd = L"）";

@@ -4,10 +4,10 @@
 
 namespace ui {
 
-platform::OsStatus RunLog::Open(const std::string& path) {
-  const platform::OsStatus created = file_.CreateOrTruncate(path);
+platform::OsStatus RunLog::Open(const std::wstring& path) {
+  const platform::OsStatus created = file_.Create(path);
   if (!created.ok()) return created;
-  path_ = path;
+  path_ = platform::WideToUtf8(path);
   static const char kByteOrderMark[] = "\xEF\xBB\xBF";
   const platform::OsStatus written = file_.Write(kByteOrderMark, sizeof kByteOrderMark - 1);
   open_ = written.ok();
@@ -18,39 +18,6 @@ void RunLog::WriteLine(const std::wstring& line) {
   if (!open_) return;
   const std::string bytes = WideToUtf8(line) + "\r\n";
   platform::ThrowIfFailed(file_.Write(bytes.data(), bytes.size()), platform::IoOperation::Write, path_);
-}
-
-std::string WideToUtf8(const std::wstring& text) {
-  std::string out;
-  out.reserve(text.size() * 3);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t c = static_cast<char32_t>(text[i]);
-    if (sizeof(wchar_t) == 2) c &= 0xFFFF;
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size()) {
-      const char32_t low = static_cast<char32_t>(text[i + 1]) & 0xFFFF;
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-        ++i;
-      }
-    }
-    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = 0xFFFD;
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
 }
 
 }  // namespace ui

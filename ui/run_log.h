@@ -6,34 +6,37 @@
 #include <string>
 
 #include "engine/progress_log.h"
-#include "platform/file_stream.h"
+#include "platform/log_file.h"
 #include "platform/os_status.h"
+#include "platform/text.h"
 
 namespace ui {
 
 class RunLog : public engine::ProgressSink {
  public:
-  // Creates `path` (ANSI bytes), or empties the file of that name, and
-  // writes the byte-order mark. Fails on a read-only file, a missing
-  // folder, a file held open by another program.
-  platform::OsStatus Open(const std::string& path);
+  // Creates `path` (platform::LogFile: by its wide name, its missing
+  // folders created, shared for reading), or empties the file of that
+  // name, and writes the byte-order mark. Fails on a read-only file, a
+  // folder that cannot be created, a file held open by another program.
+  platform::OsStatus Open(const std::wstring& path);
   bool IsOpen() const { return open_; }
 
   // Writes the file's progress log line (engine::FormatLogLine).
   // Throws platform::IoError when the line cannot be written.
   void FileLogged(const engine::LoggedFile& file) override { WriteLine(engine::FormatLogLine(file)); }
-  // Writes `line` and a line break. Does nothing before Open.
+  // Writes `line` and a line break, in one write: a reader sees whole
+  // lines, and a run that is killed leaves those written. Does nothing
+  // before Open.
   // Throws platform::IoError when the line cannot be written.
   void WriteLine(const std::wstring& line);
 
  private:
-  platform::OutputFile file_;
-  std::string path_;
+  platform::LogFile file_;
+  std::string path_;  // the log's path in UTF-8, as an I/O error names it
   bool open_ = false;
 };
 
-// Returns `text` in UTF-8. wchar_t is UTF-16 (Windows, surrogate pairs
-// joined) or UTF-32; an unpaired surrogate becomes U+FFFD.
-std::string WideToUtf8(const std::wstring& text);
+// See platform::WideToUtf8.
+using platform::WideToUtf8;
 
 }  // namespace ui

@@ -2,6 +2,7 @@
 
 #include "platform/code_page.h"
 #include "platform/path.h"
+#include "platform/os_status.h"
 #include "platform/text.h"
 #include "ui/default_folder.h"
 #include "ui/messages.h"
@@ -10,6 +11,7 @@
 #include "vcl/ansi.h"
 #include "vcl/application.h"
 #include "vcl/single_instance.h"
+#include "vcl/standard_error.h"
 
 namespace ui {
 namespace {
@@ -19,17 +21,33 @@ void ShowUsage(const std::wstring& before) {
                               messages::kApplicationTitle);
 }
 
-// A command line that cannot be run: noted in the log where one opens, and
-// in a box unless a display switch asks for none.
+// The folder that the run treats, as the closing line names it: /DIR as
+// given, or the default one.
+std::wstring ShownFolder(const CommandLine& line) {
+  return line.folder ? *line.folder : platform::AnsiToWide(DefaultInstallFolder());
+}
+
+// A command line that cannot be run: noted in the log where one opens,
+// with the closing line, and in a box unless a display switch asks for
+// none.
 int Refuse(const CommandLine& line, RunLog& log, const std::wstring& what) {
-  if (!log.IsOpen() && line.log) log.Open(vcl::WideToAnsi(*line.log));
+  if (!log.IsOpen() && line.log) log.Open(*line.log);
   try {
     log.WriteLine(what);
+    log.WriteLine(line.undo ? UndoClosingLine(kExitBadCommandLine, false, ShownFolder(line), {})
+                            : ClosingLine(kExitBadCommandLine, line.check, false, ShownFolder(line), {}));
   } catch (const std::exception&) {
     // The exit code says it all the same.
   }
   if (line.display == Display::Window) ShowUsage(what);
   return kExitBadCommandLine;
+}
+
+// The reason of a log that cannot be created, for standard error.
+std::wstring LogFailure(const std::wstring& path, const platform::OsStatus& status) {
+  return messages::kLogNotWritable + path + L" " + messages::kErrorReason +
+         platform::Utf8ToWide(platform::SystemMessage(status.code())) + L" " + messages::kErrorCode +
+         std::to_wstring(status.code());
 }
 
 // The run shown in the window: Label1 names the folder's default.htm, the
@@ -71,17 +89,35 @@ int RunCommandLine(const CommandLine& line) {
     return kExitDone;
   }
   vcl::SingleInstance instance;
-  if (!instance.Acquire()) return kExitAnotherCopy;
-  if (line.log && !log.Open(vcl::WideToAnsi(*line.log)).ok()) {
-    return Refuse(line, log, messages::kLogNotWritable + *line.log);
+  if (!instance.Acquire()) {
+    // Another session's copy has no window here to bring to the front.
+    if (line.display == Display::Window) {
+      vcl::Application.MessageBox(messages::kAnotherCopyText, messages::kApplicationTitle);
+    }
+    return kExitAnotherCopy;
+  }
+  if (line.log) {
+    const platform::OsStatus opened = log.Open(*line.log);
+    if (!opened.ok()) {
+      vcl::WriteStandardError(LogFailure(*line.log, opened));
+      return Refuse(line, log, messages::kLogNotWritable + *line.log);
+    }
   }
 
   UnattendedRun run;
-  run.folder = line.folder ? platform::InstallFolderOf(vcl::WideToAnsi(*line.folder) + "\\default.htm",
-                                                       platform::CodePage::Ansi())
-                           : DefaultInstallFolder();
+  if (line.folder) {
+    const std::string folder = vcl::WideToAnsi(*line.folder);
+    // A character that the code page lacks becomes "?": no ANSI call would
+    // reach the folder, and the walk's calls are ANSI.
+    run.folderSpelled = platform::AnsiToWide(folder) == *line.folder;
+    run.folder = platform::InstallFolderOf(folder + "\\default.htm", platform::CodePage::Ansi());
+    run.shownFolder = *line.folder;
+  } else {
+    run.folder = DefaultInstallFolder();
+  }
   run.keepBackup = line.backup;
   run.check = line.check;
+  run.undo = line.undo;
   run.log = &log;
   if (line.display == Display::VerySilent) return RunUnattended(run);
   return RunInWindow(run);

@@ -4,6 +4,7 @@
 #include "engine/folder_walk.h"
 #include "install/install_folder.h"
 #include "platform/code_page.h"
+#include "platform/files.h"
 #include "platform/io_error.h"
 #include "platform/text.h"
 #include "ui/error_text.h"
@@ -21,6 +22,7 @@ class RunLines : public engine::ProgressSink {
       case engine::Outcome::Converted: ++counts.converted; break;
       case engine::Outcome::Failed: ++counts.failed; break;
       case engine::Outcome::Due: ++counts.due; break;
+      case engine::Outcome::Restored: ++counts.restored; break;
     }
     if (shown_ != nullptr) shown_->FileLogged(file);
     if (log_ != nullptr) log_->FileLogged(file);
@@ -37,6 +39,7 @@ const wchar_t* Outcome(int code, bool check, bool wasOld) {
     case kExitDone:
       if (check) return messages::kResultNotNeeded;
       return wasOld ? messages::kResultUpdated : messages::kResultAlreadyUpdated;
+    case kExitBadCommandLine: return messages::kResultBadCommandLine;
     case kExitNotInstallFolder: return messages::kResultNotInstallFolder;
     case kExitFailedFiles: return messages::kResultFailedFiles;
     case kExitUpdateNeeded: return messages::kResultNeeded;
@@ -59,16 +62,17 @@ std::wstring OneLine(const std::wstring& text) {
 
 }  // namespace
 
-std::wstring ClosingLine(int code, bool check, bool wasOld, const std::string& folder, const RunCounts& counts,
+namespace {
+
+// "（フォルダ：…、" the counts, the exit code "）" and the error's text.
+std::wstring Particulars(int code, const std::wstring& folder, const wchar_t* countName, int count, int failed,
                          const std::wstring& error) {
-  std::wstring line = messages::kResult;
-  line += Outcome(code, check, wasOld);
-  line += messages::kFolder;
-  line += platform::AnsiToWide(folder);
-  line += check ? messages::kDue : messages::kConverted;
-  line += std::to_wstring(check ? counts.due : counts.converted);
+  std::wstring line = messages::kFolder;
+  line += folder;
+  line += countName;
+  line += std::to_wstring(count);
   line += messages::kFailed;
-  line += std::to_wstring(counts.failed);
+  line += std::to_wstring(failed);
   line += messages::kExitCode;
   line += std::to_wstring(code);
   line += messages::kEnd;
@@ -76,24 +80,68 @@ std::wstring ClosingLine(int code, bool check, bool wasOld, const std::string& f
   return line;
 }
 
+const wchar_t* UndoOutcome(int code) {
+  switch (code) {
+    case kExitDone: return messages::kResultUndone;
+    case kExitNotInstallFolder: return messages::kResultNotInstallFolder;
+    case kExitFailedFiles: return messages::kResultUndoFailedFiles;
+    case kExitBadCommandLine: return messages::kResultBadCommandLine;
+    default: return messages::kResultUndoIoError;
+  }
+}
+
+}  // namespace
+
+std::wstring ClosingLine(int code, bool check, bool wasOld, const std::wstring& folder, const RunCounts& counts,
+                         const std::wstring& error, const wchar_t* outcome) {
+  std::wstring line = messages::kResult;
+  line += outcome != nullptr ? outcome : Outcome(code, check, wasOld);
+  return line + Particulars(code, folder, check ? messages::kDue : messages::kConverted,
+                            check ? counts.due : counts.converted, counts.failed, error);
+}
+
+std::wstring UndoClosingLine(int code, bool versionRestored, const std::wstring& folder, const RunCounts& counts,
+                             const std::wstring& error, const wchar_t* outcome) {
+  std::wstring line = messages::kResult;
+  line += outcome != nullptr ? outcome : UndoOutcome(code);
+  if (!versionRestored && (code == kExitDone || code == kExitFailedFiles)) line += messages::kVersionNotRestored;
+  return line + Particulars(code, folder, messages::kRestored, counts.restored, counts.failed, error);
+}
+
 int RunUnattended(const UnattendedRun& run) {
   RunLines lines(run.log, run.shown);
   bool wasOld = false;
+  bool versionRestored = false;
   int code = kExitDone;
   std::wstring error;
+  const wchar_t* outcome = nullptr;  // where the code's own text does not say it
   try {
-    if (!install::CheckInstallFolder(run.folder)) {
+    if (!run.folderSpelled) {
       code = kExitNotInstallFolder;
+      outcome = messages::kResultFolderUnspelled;
+    } else if (!install::CheckInstallFolder(run.folder)) {
+      code = kExitNotInstallFolder;
+      const platform::FileAttributes attributes = platform::GetAttributes(run.folder);
+      if (attributes == platform::kNoSuchFile || (attributes & platform::kAttrDirectory) == 0) {
+        outcome = messages::kResultNoFolder;
+      }
     } else {
       wasOld = install::IsOldVersion(run.folder);
       if (run.check) {
         engine::CheckFolder(run.folder, 0, lines);
-        if (wasOld || lines.counts.due > 0) code = kExitUpdateNeeded;
+        if (!install::IsNewVersion(run.folder) || lines.counts.due > 0) code = kExitUpdateNeeded;
+      } else if (run.undo) {
+        std::int32_t restoredCount = 0;
+        engine::UndoRun undo{platform::CodePage::Ansi(), restoredCount, lines};
+        engine::UndoFolder(run.folder, 0, undo);
+        versionRestored = install::RestoreOldVersion(run.folder);
+        if (lines.counts.failed > 0) code = kExitFailedFiles;
       } else {
         std::int32_t convertedCount = 0;
         engine::FixedRoutines fixed(run.keepBackup, platform::CodePage::Ansi());
         engine::UpdateRun update{run.routines != nullptr ? *run.routines : fixed, convertedCount, lines};
         engine::UpdateFolder(run.folder, 0, update);
+        if (run.keepBackup && wasOld) install::KeepOldVersion(run.folder);
         install::WriteNewVersion(run.folder);
         if (lines.counts.failed > 0) code = kExitFailedFiles;
       }
@@ -104,7 +152,9 @@ int RunUnattended(const UnattendedRun& run) {
   }
   if (run.log != nullptr) {
     try {
-      run.log->WriteLine(ClosingLine(code, run.check, wasOld, run.folder, lines.counts, error));
+      const std::wstring folder = run.shownFolder.empty() ? platform::AnsiToWide(run.folder) : run.shownFolder;
+      run.log->WriteLine(run.undo ? UndoClosingLine(code, versionRestored, folder, lines.counts, error, outcome)
+                                  : ClosingLine(code, run.check, wasOld, folder, lines.counts, error, outcome));
     } catch (const platform::IoError&) {
       code = kExitIoError;
     }

@@ -22,6 +22,10 @@ enum ExitCode : int {
   kExitAnotherCopy = 1618,     // another copy of the program is running
 };
 
+// Every exit code above, as docs/deploy.md lists them.
+inline constexpr int kExitCodes[] = {kExitDone,        kExitBadCommandLine, kExitNotInstallFolder, kExitFailedFiles,
+                                     kExitIoError,     kExitUpdateNeeded,   kExitAnotherCopy};
+
 struct UnattendedRun {
   std::string folder;  // the install folder, ANSI bytes
   bool keepBackup = false;
@@ -33,16 +37,30 @@ struct UnattendedRun {
   engine::FileRoutines* routines = nullptr;
   // The log file, not owned; may be null or not open.
   RunLog* log = nullptr;
+  // The folder as the closing line names it; empty: `folder` decoded.
+  std::wstring shownFolder;
+  // False when the folder as given has a character that the ANSI code page
+  // cannot spell: no call of the walk would reach it.
+  bool folderSpelled = true;
+  // Take the update back from its backups (engine::UndoFolder, then
+  // install::RestoreOldVersion) instead of updating.
+  bool undo = false;
 };
 
 // Runs the update, or with `check` the check, of `run.folder` and returns
 // the exit code:
-//   - CheckInstallFolder false: kExitNotInstallFolder, nothing touched;
-//   - else IsOldVersion, then UpdateFolder at depth 0 and WriteNewVersion:
+//   - `folderSpelled` false, no such folder, or CheckInstallFolder false:
+//     kExitNotInstallFolder, nothing touched, the closing line saying which;
+//   - else IsOldVersion, then UpdateFolder at depth 0, KeepOldVersion where
+//     `keepBackup` and ver.txt names an old version, and WriteNewVersion:
 //     kExitDone, or kExitFailedFiles when a file was logged as failed;
-//   - with `check`, IsOldVersion and CheckFolder, nothing changed:
-//     kExitUpdateNeeded when ver.txt names an old version or a file needs
-//     the update, else kExitDone;
+//   - with `undo`, UndoFolder at depth 0 and RestoreOldVersion: kExitDone,
+//     or kExitFailedFiles when a file was logged as failed; the closing
+//     line says so where ver.txt had no copy to restore;
+//   - with `check`, CheckFolder, nothing changed: kExitUpdateNeeded when
+//     ver.txt does not name 1.0.2 (IsNewVersion) or an update would change
+//     a file (Outcome::Due), else kExitDone; the files that an update would
+//     fail are logged as failed and leave the code as it is;
 //   - platform::IoError anywhere: kExitIoError, where it was raised.
 // Each file's line goes to the log and to `shown`; then the log gets the
 // closing line (ClosingLine). An error in writing the log ends the run as
@@ -54,13 +72,21 @@ struct RunCounts {
   int converted = 0;
   int failed = 0;
   int due = 0;
+  int restored = 0;
 };
 
-// Returns the log's closing line: "結果：", the outcome of `code` (for
-// kExitDone, `wasOld` tells an update done now from one found done), then
-// in parentheses the folder, the counts and the exit code; for an I/O error
-// the error's text follows, on the same line.
-std::wstring ClosingLine(int code, bool check, bool wasOld, const std::string& folder, const RunCounts& counts,
-                         const std::wstring& error = {});
+// Returns the log's closing line: "結果：", `outcome` or where it is null
+// the outcome of `code` (for kExitDone, `wasOld` tells an update done now
+// from one found done), then in parentheses the folder, the counts and the
+// exit code; for an I/O error the error's text follows, on the same line.
+std::wstring ClosingLine(int code, bool check, bool wasOld, const std::wstring& folder, const RunCounts& counts,
+                         const std::wstring& error = {}, const wchar_t* outcome = nullptr);
+
+// Returns the closing line of an undo: its outcome, then as ClosingLine
+// the folder, the files taken back, the failures and the exit code; where
+// ver.txt was not restored (`versionRestored` false, no I/O error), a
+// sentence that says so before the parentheses.
+std::wstring UndoClosingLine(int code, bool versionRestored, const std::wstring& folder, const RunCounts& counts,
+                             const std::wstring& error = {}, const wchar_t* outcome = nullptr);
 
 }  // namespace ui

@@ -27,9 +27,9 @@ bool SingleInstance::Acquire() {
   return true;
 }
 
-void SingleInstance::ActivateRunningCopy() {
+bool SingleInstance::ActivateRunningCopy() {
   HWND window = FindWindowW(kFormClass, nullptr);
-  if (window == nullptr) return;
+  if (window == nullptr) return false;
   // Minimised from the taskbar, the application window is iconic and the
   // form hidden. Asynchronous: a copy busy with a run answers only now
   // and then.
@@ -37,6 +37,7 @@ void SingleInstance::ActivateRunningCopy() {
   if (owner != nullptr && IsIconic(owner)) ShowWindowAsync(owner, SW_RESTORE);
   if (IsIconic(window)) ShowWindowAsync(window, SW_RESTORE);
   SetForegroundWindow(GetLastActivePopup(window));
+  return true;
 }
 
 }  // namespace vcl

@@ -22,10 +22,11 @@ class SingleInstance {
   bool Acquire();
   // Brings the window of the copy that runs already to the front: its
   // main form (class TForm1), restored when it or the application window
-  // that owns it is minimised, the box or dialog it shows in front. Does
-  // nothing when no such window is on this desktop (the copy is still
-  // starting, runs without a window, or in another session).
-  static void ActivateRunningCopy();
+  // that owns it is minimised, the box or dialog it shows in front.
+  // Returns false, doing nothing, when no such window is on this desktop
+  // (the copy is still starting, runs without a window, or in another
+  // session).
+  static bool ActivateRunningCopy();
 
  private:
   UniqueKernelObject mutex_;  // held while this is the only copy

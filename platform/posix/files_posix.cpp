@@ -65,6 +65,12 @@ FileAttributes GetAttributes(const std::string& path) {
   return FromStat(BaseName(native.name), st, toDirectory);
 }
 
+bool IsNameTooLong(const std::string& path) {
+  const posix::NativeEntry native = posix::Resolve(path);
+  struct stat st;
+  return fstatat(native.folder, native.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENAMETOOLONG;
+}
+
 OsStatus SetAttributes(const std::string& path, FileAttributes attributes) {
   const posix::NativeEntry native = posix::Resolve(path);
   struct stat st;

@@ -83,6 +83,12 @@ FileAttributes GetAttributes(const std::string& path) {
   return attributes == INVALID_FILE_ATTRIBUTES ? kNoSuchFile : attributes;
 }
 
+// GetFileAttributesA converts the name as CreateFileA does: past MAX_PATH
+// both give ERROR_FILENAME_EXCED_RANGE (206), on Windows and under Wine.
+bool IsNameTooLong(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILENAME_EXCED_RANGE;
+}
+
 OsStatus SetAttributes(const std::string& path, FileAttributes attributes) {
   const DWORD current = GetFileAttributesA(path.c_str());
   if (current == INVALID_FILE_ATTRIBUTES) return LastError();

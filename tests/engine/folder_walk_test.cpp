@@ -1,6 +1,8 @@
 #include "engine/folder_walk.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <gtest/gtest.h>
 
 #include "engine/file_conversion.h"
@@ -247,6 +249,63 @@ TEST_F(FolderWalkTest, FileWhoseTemporaryNameIsPastTheLimitFailsAndTheRunGoesOn)
     EXPECT_EQ(left.size(), 2u) << c.belowLongest << ": no temporary, no backup";
     for (const platform::FolderEntry& entry : left) platform::RemoveFile(dir / entry.name);
   }
+}
+
+// The check logs what the update then does: each file it logs as due is
+// converted, each it logs as failed the update fails, and after the update
+// it finds nothing due. A pattern's bytes inside a double-byte character
+// (0x83 takes the "i" as its second byte) are a hit of the plain search
+// that the conversion leaves as they are: not due.
+TEST_F(FolderWalkTest, CheckLogsWhatTheUpdateWouldChangeOrFail) {
+  const std::size_t longest = LongestName(dir.path());
+  const std::string inside = "s = \"\x83indexOf(\"\\\\\");\r\n";
+  const std::string longName = std::string(longest - 3 - 3, 'n') + ".js";  // its temporary is too long
+  const struct {
+    std::string name;
+    std::string text;
+    std::optional<Outcome> checked;  // before the update
+    std::optional<Outcome> updated;
+  } cases[] = {
+      {"due.js", kOld, Outcome::Due, Outcome::Converted},
+      {"inside.htm", inside, std::nullopt, Outcome::Converted},
+      {"plain.js", "x = 1;\n", std::nullopt, std::nullopt},
+      {"taken.js", kOld, Outcome::Failed, Outcome::Failed},
+      {"folder.js", kOld, Outcome::Failed, Outcome::Failed},
+      {longName, kOld, Outcome::Failed, Outcome::Failed},
+  };
+  for (const auto& c : cases) WriteBytes(dir / c.name, c.text);
+  WriteBytes(dir / "taken_v1_0_0.js", "the user's");
+  Mkdir("folder.js" + std::string(engine::kTemporarySuffix));
+
+  auto outcomes = [this](bool update) {
+    nbrtest::VectorSink sink;
+    if (update) {
+      engine::FixedRoutines routines(false, platform::CodePage::ShiftJis());
+      engine::UpdateRun run{routines, count, sink};
+      engine::UpdateFolder(dir.path(), 0, run);
+    } else {
+      engine::CheckFolder(dir.path(), 0, sink, platform::CodePage::ShiftJis());
+    }
+    std::map<std::string, Outcome> byName;
+    for (const LoggedFile& file : sink.files) byName[file.path.substr(dir.path().size() + 1)] = file.outcome;
+    return byName;
+  };
+  for (const int pass : {1, 2}) {
+    const std::map<std::string, Outcome> checked = outcomes(false);
+    const std::map<std::string, Outcome> updated = outcomes(true);
+    for (const auto& c : cases) {
+      const auto found = checked.find(c.name);
+      const std::optional<Outcome> got = found == checked.end() ? std::nullopt : std::optional(found->second);
+      const bool due = c.checked == Outcome::Due;
+      EXPECT_EQ(got, pass == 1 || !due ? c.checked : std::nullopt) << pass << ": " << c.name;
+      if (pass == 1) {
+        EXPECT_EQ(updated.count(c.name) ? std::optional(updated.at(c.name)) : std::nullopt, c.updated) << c.name;
+      }
+    }
+  }
+  EXPECT_EQ(ReadBytes(dir / "inside.htm"), inside);
+  EXPECT_EQ(ReadBytes(dir / "due.js"), kNew);
+  EXPECT_EQ(ReadBytes(dir / "taken_v1_0_0.js"), "the user's");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/io_error.h"
 #include "platform/path.h"
+#include "platform/temporary_file.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 
@@ -53,8 +54,35 @@ TEST_F(InstallFolderTest, FirstLineOfVersionMarker) {
   for (const Case& c : cases) {
     WriteBytes(dir / "ver.txt", c.content);
     EXPECT_EQ(IsOldVersion(dir.path()), c.old) << '"' << c.content << '"';
+    const bool isNew = c.content == "1.0.2" || c.content.compare(0, 6, "1.0.2\n") == 0 ||
+                       c.content.compare(0, 7, "1.0.2\r\n") == 0;
+    EXPECT_EQ(install::IsNewVersion(dir.path()), isNew) << '"' << c.content << '"';
+  }
+  for (const char* text : {"1.0.2\r\n", "1.0.2\nx"}) {
+    WriteBytes(dir / "ver.txt", text);
+    EXPECT_TRUE(install::IsNewVersion(dir.path())) << text;
   }
   EXPECT_THROW(IsOldVersion(dir / "missing"), platform::IoError);
+}
+
+// The old text kept beside ver.txt for an undo, and put back: the first
+// copy is kept through later runs; a marker past 64 KiB is not copied.
+TEST_F(InstallFolderTest, OldVersionKeptAndPutBack) {
+  const std::string copy = dir / install::kVersionBackupName;
+  EXPECT_FALSE(install::RestoreOldVersion(dir.path()));
+  WriteBytes(dir / "ver.txt", "1.0.0\r\n");
+  install::KeepOldVersion(dir.path());
+  WriteNewVersion(dir.path());
+  install::KeepOldVersion(dir.path());
+  EXPECT_EQ(ReadBytes(copy), "1.0.0\r\n");
+  EXPECT_TRUE(install::RestoreOldVersion(dir.path()));
+  EXPECT_EQ(ReadBytes(dir / "ver.txt"), "1.0.0\r\n");
+  EXPECT_FALSE(nbrtest::Exists(copy));
+  EXPECT_FALSE(nbrtest::Exists(platform::TemporaryNameOf(copy)));
+
+  WriteBytes(dir / "ver.txt", "1.0.0\r\n" + std::string(std::size_t(64) << 10, 'x'));
+  install::KeepOldVersion(dir.path());
+  EXPECT_FALSE(nbrtest::Exists(copy));
 }
 
 TEST_F(InstallFolderTest, NewVersionReplacesTheMarker) {

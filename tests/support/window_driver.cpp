@@ -191,6 +191,16 @@ Process::Process(const std::string& exe, const std::string& arguments) {
   }
 }
 
+Process::Process(const std::string& exe, const std::wstring& arguments) {
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  const std::wstring wideExe(exe.begin(), exe.end());  // the driver's own paths are ASCII
+  std::wstring command = L"\"" + wideExe + L"\" " + arguments;
+  if (!CreateProcessW(wideExe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info_)) {
+    Fail("cannot start " + exe + " (error " + std::to_string(GetLastError()) + ")");
+  }
+}
+
 Process::Process(Process&& other) noexcept : info_(std::exchange(other.info_, PROCESS_INFORMATION{})) {}
 
 Process::~Process() {

@@ -113,6 +113,8 @@ class Process {
   // Starts `exe` with its quoted name and then `arguments` as the command
   // line; fails when it cannot start.
   explicit Process(const std::string& exe, const std::string& arguments = "");
+  // The same with wide `arguments` (characters that no ANSI code page holds).
+  Process(const std::string& exe, const std::wstring& arguments);
   Process(Process&& other) noexcept;
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;

@@ -4,14 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/course_names.h"
 #include "engine/folder_walk.h"
+#include "platform/file_stream.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/expected_log.h"
 #include "tools/coursegen/sample_course.h"
 #include "ui/command_line.h"
+#include "ui/messages.h"
 
 namespace {
 
@@ -78,13 +83,23 @@ class UnattendedTest : public nbrtest::TempFolderTest {
     folder = dir / "NBR";
     course = coursegen::WriteSampleCourse(folder);
   }
-  // Runs with a log; returns the exit code, the log's lines in `lines`.
-  int Run(bool check, bool keepBackup = false) {
+  int Undo() {
+    ui::UnattendedRun run;
+    run.undo = true;
+    return Run(false, false, run);
+  }
+  // Runs `run` (on `folder` where it names none) with a log; returns the
+  // exit code, the log's lines in `lines`.
+  int Run(bool check, bool keepBackup = false, ui::UnattendedRun run = {}) {
     int code = -1;
     {
-      ui::RunLog log;  // held without sharing until it ends
-      EXPECT_TRUE(log.Open(dir / "run.log").ok());
-      code = ui::RunUnattended({folder, keepBackup, check, nullptr, nullptr, &log});
+      ui::RunLog log;
+      EXPECT_TRUE(log.Open(platform::AnsiToWide(dir / "run.log")).ok());
+      if (run.folder.empty()) run.folder = folder;
+      run.keepBackup = keepBackup;
+      run.check = check;
+      run.log = &log;
+      code = ui::RunUnattended(run);
     }
     const std::string bytes = ReadBytes(dir / "run.log");
     EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
@@ -113,20 +128,20 @@ TEST_F(UnattendedTest, CheckThenUpdateThenCheckAgain) {
 
   EXPECT_EQ(Run(true), ui::kExitUpdateNeeded);
   EXPECT_EQ(Progress(), due);
-  EXPECT_EQ(lines.back(), ui::WideToUtf8(ui::ClosingLine(20, true, true, folder, {0, 0, int(due.size())})));
+  EXPECT_EQ(lines.back(), ui::WideToUtf8(ui::ClosingLine(20, true, true, platform::AnsiToWide(folder), {0, 0, int(due.size())})));
   EXPECT_EQ(ReadBytes(folder + "\\default.htm"), before);
   EXPECT_EQ(ReadBytes(folder + "\\ver.txt"), "1.0.1\r\n");
 
   EXPECT_EQ(Run(false, true), ui::kExitDone);
   EXPECT_EQ(Progress(), converted);
-  EXPECT_EQ(lines.back(), ui::WideToUtf8(ui::ClosingLine(0, false, true, folder, {int(due.size()), 0, 0})));
+  EXPECT_EQ(lines.back(), ui::WideToUtf8(ui::ClosingLine(0, false, true, platform::AnsiToWide(folder), {int(due.size()), 0, 0})));
   EXPECT_EQ(ReadBytes(folder + "\\ver.txt"), "1.0.2");
   EXPECT_EQ(ReadBytes(folder + "\\default_v1_0_0.htm"), before);
 
   EXPECT_EQ(Run(true), ui::kExitDone);
   EXPECT_EQ(lines.size(), 1u);
   EXPECT_EQ(Run(false), ui::kExitDone);  // once more: nothing to convert
-  EXPECT_EQ(lines.back(), ui::WideToUtf8(ui::ClosingLine(0, false, false, folder, {})));
+  EXPECT_EQ(lines.back(), ui::WideToUtf8(ui::ClosingLine(0, false, false, platform::AnsiToWide(folder), {})));
   EXPECT_NE(lines.back().find("すでにアップデートされていました。"), std::string::npos);
 }
 
@@ -139,6 +154,30 @@ TEST_F(UnattendedTest, ExitCodesFromTheirCauses) {
   EXPECT_EQ(ReadBytes(folder + "\\default.htm"), before);
   EXPECT_EQ(ReadBytes(folder + "\\ver.txt"), "1.0.1\r\n");
   WriteBytes(folder + "\\nbr.css", "");
+
+  // No such folder, and one whose name the code page cannot spell: 2, the
+  // closing line saying why.
+  struct Refused {
+    std::string folder;
+    std::wstring shown;
+    bool spelled;
+    const char* says;
+  };
+  const Refused refused[] = {
+      {folder + "-missing", L"", true, "フォルダがありません。"},
+      {"?", L"C:\\\uD55C", false, "表せない文字"},
+  };
+  for (const Refused& c : refused) {
+    ui::UnattendedRun run;
+    run.folder = c.folder;
+    run.shownFolder = c.shown;
+    run.folderSpelled = c.spelled;
+    EXPECT_EQ(Run(false, false, run), ui::kExitNotInstallFolder) << c.says;
+    ASSERT_EQ(lines.size(), 1u) << c.says;
+    EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
+  }
+  EXPECT_NE(lines[0].find(ui::WideToUtf8(L"C:\\\uD55C")), std::string::npos) << lines[0];
+  EXPECT_EQ(ReadBytes(folder + "\\default.htm"), before);
 
   // ver.txt that cannot be replaced: an I/O error after the walk, told in
   // the closing line; ver.txt keeps its text.
@@ -160,10 +199,124 @@ TEST_F(UnattendedTest, ExitCodesFromTheirCauses) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_NE(lines[0].find("  失敗"), std::string::npos) << lines[0];
   EXPECT_EQ(ReadBytes(folder + "\\ver.txt"), "1.0.2");
-  EXPECT_EQ(Run(true), ui::kExitUpdateNeeded);  // the failed file still needs it
+  // The check fails it as the update does, and finds nothing due.
+  EXPECT_EQ(Run(true), ui::kExitDone);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("  失敗"), std::string::npos) << lines[0];
 
-  ui::RunLog log;
-  EXPECT_FALSE(log.Open(dir / "missing\\run.log").ok());
+}
+
+// The log: its missing folders are created; one that cannot be created
+// (a file stands in its place) fails the open; each line is in the file as
+// it is written. (Reading it beside the run, as another program does, is
+// the unattended driver's case.)
+TEST_F(UnattendedTest, LogFolderCreatedAndLogReadableWhileItGrows) {
+  {
+    ui::RunLog log;
+    ASSERT_TRUE(log.Open(platform::AnsiToWide(dir / "logs\\room 1\\run.log")).ok());
+    log.WriteLine(L"\u30CCline");
+  }
+  EXPECT_EQ(ReadBytes(dir / "logs\\room 1\\run.log"), "\xEF\xBB\xBF\xE3\x83\x8Cline\r\n");
+
+  WriteBytes(dir / "file", "");
+  ui::RunLog blocked;
+  EXPECT_FALSE(blocked.Open(platform::AnsiToWide(dir / "file\\run.log")).ok());
+}
+
+// The check answers what an update would change: a file whose backup name
+// is taken and one whose pattern's bytes lie inside double-byte characters
+// (which the conversion keeps as they are, on code page 932) do not make it
+// answer 20 for ever after an update; the first is logged as failed.
+TEST_F(UnattendedTest, CheckAfterTheUpdateAnswersDoneBesideFilesItCannotChange) {
+  const std::string taken = folder + "\\" + course.needsUpdate.front();
+  WriteBytes(engine::BackupNameOf(taken), "the user's");
+  WriteBytes(folder + "\\inside.js", "s = \"\x83indexOf(\"\\\\\");\r\n");
+  const std::string failed = ui::WideToUtf8(engine::FormatLogLine({0, taken, engine::Outcome::Failed, 0}));
+
+  EXPECT_EQ(Run(true), ui::kExitUpdateNeeded);
+  EXPECT_EQ(Run(false), ui::kExitFailedFiles);
+  EXPECT_EQ(ReadBytes(folder + "\\ver.txt"), "1.0.2");
+  EXPECT_EQ(Run(true), ui::kExitDone);
+  EXPECT_EQ(Progress(), std::vector<std::string>{failed});
+  EXPECT_EQ(lines.back(), ui::WideToUtf8(ui::ClosingLine(0, true, false, platform::AnsiToWide(folder), {0, 1, 0})));
+
+  // A version marker that names no version at all: the update would write
+  // 1.0.2.
+  WriteBytes(folder + "\\ver.txt", "");
+  EXPECT_EQ(Run(true), ui::kExitUpdateNeeded);
+}
+
+// The undo after an update with /BACKUP: every file byte for byte as before,
+// ver.txt too, no backup and no copy left; a second undo finds nothing.
+TEST_F(UnattendedTest, UndoTakesTheUpdateBackWhole) {
+  const nbrtest::Snapshot before = nbrtest::TakeSnapshot(folder);
+  ASSERT_EQ(Run(false, true), ui::kExitDone);
+  EXPECT_EQ(ReadBytes(folder + "\\ver_v1_0_0.txt"), "1.0.1\r\n");
+  ASSERT_EQ(Run(false, true), ui::kExitDone);  // once more: the copy keeps the old text
+  EXPECT_EQ(ReadBytes(folder + "\\ver_v1_0_0.txt"), "1.0.1\r\n");
+
+  EXPECT_EQ(Undo(), ui::kExitDone);
+  EXPECT_EQ(nbrtest::TakeSnapshot(folder), before);
+  const std::vector<std::string> restored = Progress();
+  ASSERT_EQ(restored.size(), course.needsUpdate.size());
+  const std::string first = restored[0].substr(0, restored[0].find("  "));
+  EXPECT_EQ(restored[0], ui::WideToUtf8(engine::FormatLogLine({0, first, engine::Outcome::Restored, 1})));
+  EXPECT_EQ(lines.back(),
+            ui::WideToUtf8(ui::UndoClosingLine(0, true, platform::AnsiToWide(folder), {0, 0, 0, int(restored.size())})));
+
+  EXPECT_EQ(Undo(), ui::kExitDone);
+  EXPECT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines.back().find(ui::WideToUtf8(ui::messages::kVersionNotRestored)), std::string::npos);
+  EXPECT_EQ(nbrtest::TakeSnapshot(folder), before);
+}
+
+// What the undo never overwrites: a file edited since the update keeps its
+// edit and its backup; a backup without its course file stays; both get a
+// failure line, and ver.txt is put back all the same. Backups made in the
+// window (no copy of ver.txt): ver.txt stays, and the closing line says so.
+TEST_F(UnattendedTest, UndoLeavesEditedFilesAndLoneBackupsWithFailureLines) {
+  ASSERT_GE(course.needsUpdate.size(), 3u);
+  ASSERT_EQ(Run(false, true), ui::kExitDone);
+  const std::string edited = folder + "\\" + course.needsUpdate[1];
+  const std::string gone = folder + "\\" + course.needsUpdate[2];
+  WriteBytes(edited, "the teacher's own page");
+  platform::RemoveFile(gone);
+  const std::string editedBackup = ReadBytes(engine::BackupNameOf(edited));
+  const std::string goneBackup = ReadBytes(engine::BackupNameOf(gone));
+
+  EXPECT_EQ(Undo(), ui::kExitFailedFiles);
+  const std::string failed = ui::WideToUtf8(engine::FormatLogLine({0, "", engine::Outcome::Failed, 0}));
+  std::set<std::string> failures;
+  for (const std::string& line : Progress()) {
+    if (line.size() > failed.size() && line.compare(line.size() - failed.size(), failed.size(), failed) == 0) {
+      failures.insert(line.substr(line.find_first_not_of(' '), line.size() - failed.size() - line.find_first_not_of(' ')));
+    }
+  }
+  EXPECT_EQ(failures, (std::set<std::string>{edited, engine::BackupNameOf(gone)}));
+  EXPECT_EQ(ReadBytes(edited), "the teacher's own page");
+  EXPECT_EQ(ReadBytes(engine::BackupNameOf(edited)), editedBackup);
+  EXPECT_EQ(ReadBytes(engine::BackupNameOf(gone)), goneBackup);
+  EXPECT_FALSE(nbrtest::Exists(gone));
+  EXPECT_EQ(ReadBytes(folder + "\\ver.txt"), "1.0.1\r\n");
+  EXPECT_FALSE(nbrtest::Exists(folder + "\\ver_v1_0_0.txt"));
+
+  // An update with backups but no copy of ver.txt, as the window makes.
+  platform::RemoveFile(engine::BackupNameOf(edited));
+  platform::RemoveFile(engine::BackupNameOf(gone));
+  WriteBytes(edited, editedBackup);
+  ASSERT_EQ(Run(false, true), ui::kExitDone);
+  platform::RemoveFile(folder + "\\ver_v1_0_0.txt");
+  EXPECT_EQ(Undo(), ui::kExitDone);
+  EXPECT_EQ(ReadBytes(edited), editedBackup);
+  EXPECT_EQ(ReadBytes(folder + "\\ver.txt"), "1.0.2");
+  EXPECT_NE(lines.back().find(ui::WideToUtf8(ui::messages::kVersionNotRestored)), std::string::npos) << lines.back();
+}
+
+TEST(CommandLine, UndoTakesNoCheckOrBackup) {
+  EXPECT_TRUE(ui::ParseArguments({L"/undo", L"/VERYSILENT"}).undo);
+  EXPECT_TRUE(ui::ParseArguments({L"/UNDO", L"/LOG=a", L"/DIR=b", L"/SILENT"}).error.empty());
+  EXPECT_EQ(ui::ParseArguments({L"/UNDO", L"/CHECK"}).error, L"/UNDO");
+  EXPECT_EQ(ui::ParseArguments({L"/BACKUP", L"/UNDO"}).error, L"/UNDO");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 //   unattended_driver EXE
 // Exits 0 when every check passed; prints each failure.
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "install/install_folder.h"
 #include "platform/files.h"
 #include "platform/path.h"
+#include "platform/text.h"
 #include "platform/win32/windows_api.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/reference_conversion.h"
@@ -51,6 +53,8 @@ std::vector<std::string> LogLines() {
 std::vector<std::string> Progress(const std::vector<std::string>& lines) {
   return lines.empty() ? lines : std::vector<std::string>(lines.begin(), lines.end() - 1);
 }
+
+std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -150,6 +154,86 @@ void ExpectClosing(const std::string& what, int code) {
 }
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// The bytes of the file `path`, opened by its wide name and shared as a
+// reader beside a writer must share; "<missing>" when it cannot be opened.
+std::string ReadShared(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "<missing>";
+  std::string bytes;
+  char buffer[65536];
+  DWORD got = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+  CloseHandle(file);
+  return bytes;
+}
+
+// The log's lines when it has a byte-order mark and every byte ends a whole
+// line; else empty.
+std::vector<std::string> WholeLines(const std::string& bytes) {
+  if (bytes.compare(0, 3, "\xEF\xBB\xBF") != 0 || bytes.size() < 5 || bytes.compare(bytes.size() - 2, 2, "\r\n") != 0) {
+    return {};
+  }
+  return SplitLines(bytes, 3);
+}
+
+// Every file below `folder`, relative name to bytes: what the undo must
+// give back (write times and attributes of restored files are new).
+std::map<std::string, std::string> TreeBytes(const std::string& folder, const std::string& relative = "") {
+  std::map<std::string, std::string> bytes;
+  WIN32_FIND_DATAA found;
+  const std::string at = relative.empty() ? folder : folder + "\\" + relative;
+  HANDLE find = FindFirstFileA((at + "\\*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return bytes;
+  do {
+    const std::string name = found.cFileName;
+    if (name == "." || name == "..") continue;
+    const std::string child = relative.empty() ? name : relative + "\\" + name;
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      bytes.merge(TreeBytes(folder, child));
+    } else {
+      bytes[child] = ReadWhole(folder + "\\" + child);
+    }
+  } while (FindNextFileA(find, &found));
+  FindClose(find);
+  return bytes;
+}
+
+// Lets the copy `run` (which holds the mutex) go on in short steps, read
+// by another program beside it, until its log holds `count` whole lines or
+// it ends; returns the lines read last, with the copy held still.
+std::vector<std::string> RunUntilLogged(Process& run, std::size_t count) {
+  std::vector<std::string> seen;
+  SuspendThread(run.thread());
+  for (int i = 0; i < kWaitSeconds * 100 && seen.size() < count && !run.Ended(0); ++i) {
+    ResumeThread(run.thread());
+    Sleep(10);
+    SuspendThread(run.thread());
+    seen = WholeLines(ReadShared(Wide(kLog)));
+  }
+  return seen;
+}
+
+coursegen::CourseSummary PrepareBig(const std::string& folder) {
+  coursegen::CourseOptions big;
+  big.lessons = 40;
+  big.pagesPerLesson = 10;
+  return Prepare(folder, big);
+}
+
+// Waits until the copy `process` holds the program's mutex; false when it
+// ended first.
+bool WaitForMutex(Process& process) {
+  for (int i = 0; i < kWaitSeconds * 1000; ++i) {
+    if (HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, vcl::kSingleInstanceMutexName)) {
+      CloseHandle(mutex);
+      return true;
+    }
+    if (process.Ended(1)) return false;
+  }
+  return false;
+}
 const std::string kLogSwitch = std::string("/LOG=") + Quoted(kLog);
 const std::string kDirSwitch = std::string("/DIR=") + Quoted(std::string(kCourse) + "\\");
 
@@ -223,7 +307,30 @@ const std::vector<std::pair<std::string, Case>> kCases = {
      [](const std::string& exe, const std::string& what) {
        Prepare(kCourse);
        const TreeSnapshot snapshot = Take(kCourse);
-       ExpectCode(RunProgram(exe, "/VERYSILENT /LOG=C:\\no-such-folder\\run.log"), 1, what);
+       // A file stands where the log's folder would be created.
+       WriteWhole(std::string(kLogFolder) + "\\a-file", "");
+       // Standard error to a file, as "2>file" in a batch file gives it.
+       SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+       const std::string errors = std::string(kLogFolder) + "\\stderr.txt";
+       HANDLE error = CreateFileA(errors.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+       STARTUPINFOA startup = {};
+       startup.cb = sizeof startup;
+       startup.dwFlags = STARTF_USESTDHANDLES;
+       startup.hStdError = error;
+       std::string command = "\"" + exe + "\" /VERYSILENT /LOG=C:\\nbr-logs\\a-file\\run.log";
+       PROCESS_INFORMATION info = {};
+       Check(CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info),
+             what + ": started with standard error to a file");
+       WaitForSingleObject(info.hProcess, kWaitSeconds * 1000);
+       DWORD code = 0;
+       GetExitCodeProcess(info.hProcess, &code);
+       CloseHandle(info.hThread);
+       CloseHandle(info.hProcess);
+       CloseHandle(error);
+       Check(code == 1, what + ": exit code 1, not " + std::to_string(code));
+       const std::string reason = ReadWhole(errors);
+       Check(reason.find(Utf8(messages::kLogNotWritable)) == 0 && reason.find(Utf8(messages::kErrorReason)) != std::string::npos,
+             what + ": the reason on standard error: " + reason);
        Check(Take(kCourse) == snapshot, what + ": no byte or attribute changed");
      }},
     {"a course file held open without sharing: 4, ver.txt not written",
@@ -270,7 +377,15 @@ const std::vector<std::pair<std::string, Case>> kCases = {
        Check(mutex != nullptr, what + ": the first copy holds the mutex while it runs");
        if (mutex != nullptr) CloseHandle(mutex);
        SuspendThread(first.thread());
-       ExpectCode(RunProgram(exe, "/VERYSILENT /CHECK"), 1618, what);
+       WriteWhole(kLog, "another run's log");
+       Process second(exe, "/VERYSILENT /CHECK " + kLogSwitch);
+       ExpectCode(Finish(second), 1618, what);
+       Check(ReadWhole(kLog) == "another run's log", what + ": the second copy leaves the log alone");
+       // Started without switches, where the running copy has no window:
+       // a box says that it runs.
+       Process plain(exe);
+       ExpectBox(messages::kApplicationTitle, messages::kAnotherCopyText, kWaitSeconds);
+       nbrtest::ExpectEnd(plain, 0, kWaitSeconds);
        ResumeThread(first.thread());
        ExpectCode(Finish(first), 0, what + ": the first copy");
      }},
@@ -290,6 +405,98 @@ const std::vector<std::pair<std::string, Case>> kCases = {
        Check(Progress(LogLines()) == expected, what + ": the log names the files there");
        ExpectUpdated(folder, course, before, false, what);
        nbrtest::RemoveTree(folder);
+     }},
+    {"the log read while the run writes it, and killed midway: the lines so far",
+     [](const std::string& exe, const std::string& what) {
+       PrepareBig(kCourse);
+       DeleteFileA(kLog);
+       Process run(exe, "/VERYSILENT " + kLogSwitch);
+       Check(WaitForMutex(run), what + ": the run starts");
+       const std::vector<std::string> seen = RunUntilLogged(run, 2);
+       Check(seen.size() >= 2, what + ": another program reads whole lines while the run writes");
+       run.Kill(99);
+       const std::vector<std::string> left = WholeLines(ReadShared(Wide(kLog)));
+       Check(left.size() >= seen.size() && std::equal(seen.begin(), seen.end(), left.begin()),
+             what + ": the killed run's log keeps the lines written");
+     }},
+    {"/LOG in a missing folder whose name no ANSI code page spells: created, 0",
+     [](const std::string& exe, const std::string& what) {
+       Prepare(kCourse);
+       const std::wstring log = Wide(kLogFolder) + L"\\\uD55C\uAE00\\deep\\run.log";
+       Process run(exe, L"/VERYSILENT /LOG=\"" + log + L"\"");
+       const Seen seen = Finish(run);
+       ExpectCode(seen, 0, what);
+       const std::vector<std::string> lines = WholeLines(ReadShared(log));
+       Check(!lines.empty() && lines.back().find(Utf8(messages::kExitCode + std::wstring(L"0") + messages::kEnd)) !=
+                                   std::string::npos,
+             what + ": the log ends with its closing line");
+     }},
+    {"/DIR refused: one that does not exist, one the code page cannot spell: 2, the log says why",
+     [](const std::string& exe, const std::string& what) {
+       Prepare(kCourse);
+       const TreeSnapshot snapshot = Take(kCourse);
+       const struct {
+         std::wstring folder;
+         const wchar_t* says;
+       } cases[] = {{L"C:\\no-such-course", messages::kResultNoFolder},
+                    {L"C:\\\uD55C\uAE00", messages::kResultFolderUnspelled}};
+       for (const auto& c : cases) {
+         DeleteFileA(kLog);
+         Process run(exe, L"/VERYSILENT /DIR=\"" + c.folder + L"\" /LOG=\"" + Wide(kLog) + L"\"");
+         ExpectCode(Finish(run), 2, what);
+         const std::vector<std::string> lines = LogLines();
+         Check(lines.size() == 1 && lines[0].find(Utf8(c.says)) != std::string::npos &&
+                   lines[0].find(Utf8(c.folder)) != std::string::npos,
+               what + ": " + Utf8(c.says) + ": " + (lines.empty() ? "" : lines[0]));
+       }
+       Check(Take(kCourse) == snapshot, what + ": no byte or attribute changed");
+     }},
+    {"a bad switch with /LOG: 1, the message and the closing line",
+     [](const std::string& exe, const std::string& what) {
+       ExpectCode(RunProgram(exe, "/VERYSILENT /FOO " + kLogSwitch), 1, what);
+       const std::vector<std::string> lines = LogLines();
+       Check(lines.size() == 2 && lines[0] == Utf8(messages::kBadCommandLine + std::wstring(L"/FOO")),
+             what + ": the log names the bad switch");
+       ExpectClosing(what, 1);
+     }},
+    {"/UNDO after /BACKUP: byte for byte as before; an edited file survives; a second undo finds nothing",
+     [](const std::string& exe, const std::string& what) {
+       const coursegen::CourseSummary course = Prepare(kCourse);
+       const auto before = TreeBytes(kCourse);
+       ExpectCode(RunProgram(exe, "/VERYSILENT /BACKUP " + kLogSwitch), 0, what + ": the update");
+       ExpectCode(RunProgram(exe, "/VERYSILENT /UNDO " + kLogSwitch), 0, what);
+       Check(Progress(LogLines()).size() == course.needsUpdate.size(), what + ": one line for each file taken back");
+       ExpectClosing(what, 0);
+       Check(TreeBytes(kCourse) == before, what + ": every file as before, ver.txt too, no backup left");
+       ExpectCode(RunProgram(exe, "/VERYSILENT /UNDO " + kLogSwitch), 0, what + ", again");
+       Check(LogLines().size() == 1, what + ", again: only the closing line");
+
+       ExpectCode(RunProgram(exe, "/VERYSILENT /BACKUP"), 0, what + ": the update once more");
+       const std::string edited = std::string(kCourse) + "\\" + course.needsUpdate.front();
+       WriteWhole(edited, "the teacher's edit");
+       ExpectCode(RunProgram(exe, "/VERYSILENT /UNDO " + kLogSwitch), 3, what + ": with the edited file");
+       const std::string failedLine =
+           Utf8(engine::FormatLogLine({.depth = 0, .path = "", .outcome = engine::Outcome::Failed, .ordinal = 0}));
+       bool failed = false;
+       for (const std::string& line : LogLines()) failed = failed || line == Utf8(platform::AnsiToWide(edited)) + failedLine;
+       Check(failed, what + ": the edited file's failure line");
+       Check(ReadWhole(edited) == "the teacher's edit", what + ": the edit survives");
+       Check(ReadWhole(engine::BackupNameOf(edited)) == before.at(course.needsUpdate.front()), what + ": with its backup");
+       Check(ReadWhole(std::string(kCourse) + "\\ver.txt") == before.at("ver.txt"), what + ": ver.txt put back");
+     }},
+    {"/UNDO killed midway and started again: the same result",
+     [](const std::string& exe, const std::string& what) {
+       PrepareBig(kCourse);
+       const auto before = TreeBytes(kCourse);
+       ExpectCode(RunProgram(exe, "/VERYSILENT /BACKUP"), 0, what + ": the update");
+       DeleteFileA(kLog);
+       Process run(exe, "/VERYSILENT /UNDO " + kLogSwitch);
+       Check(WaitForMutex(run), what + ": the undo starts");
+       RunUntilLogged(run, 3);
+       Check(!run.Ended(0), what + ": killed midway");
+       run.Kill(99);
+       ExpectCode(RunProgram(exe, "/VERYSILENT /UNDO " + kLogSwitch), 0, what + ": started again");
+       Check(TreeBytes(kCourse) == before, what + ": every file as before, ver.txt too, no backup left");
      }},
 };
 

@@ -1,0 +1,26 @@
+#include "engine/file_check.h"
+
+#include "engine/conversion_compare.h"
+#include "engine/course_names.h"
+#include "engine/file_conversion.h"
+#include "platform/files.h"
+
+namespace engine {
+
+CheckVerdict CheckFile(const std::string& path, const platform::CodePage& codePage) {
+  switch (NeedOf(path)) {
+    case FileNeed::None: return CheckVerdict::Unchanged;
+    case FileNeed::NotPlainFile: return CheckVerdict::Fails;
+    case FileNeed::Update: break;
+  }
+  // The refusals of UpdateFile that come before anything is written.
+  const std::string backup = BackupNameOf(path);
+  const std::string temporary = TemporaryNameOf(path);
+  if (platform::GetAttributes(backup) != platform::kNoSuchFile) return CheckVerdict::Fails;
+  if (platform::IsNameTooLong(temporary) || platform::IsNameTooLong(backup)) return CheckVerdict::Fails;
+  const platform::FileAttributes taken = platform::GetAttributes(temporary);
+  if (taken != platform::kNoSuchFile && (taken & platform::kAttrDirectory) != 0) return CheckVerdict::Fails;
+  return ConversionMatches(path, path, codePage) ? CheckVerdict::Unchanged : CheckVerdict::Due;
+}
+
+}  // namespace engine
