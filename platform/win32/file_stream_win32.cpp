@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/backend.h"
+#include "platform/win32/handle_name.h"
 #include "platform/win32/windows_api.h"
 
 namespace platform {
@@ -46,7 +47,9 @@ OsStatus OpenForReading(FileHandle& file, const std::string& path) {
     file.Reset();
     return failed;
   }
-  if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+  // Under Wine a Unix link reads as a plain file, and is told by the name
+  // of what was opened (win32::ReachedByItsName).
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || !win32::ReachedByItsName(Handle(file), path)) {
     file.Reset();
     return OsStatus::Error(kErrorStoppedOnLink);
   }
