@@ -81,11 +81,12 @@ std::uint64_t Position(const FileHandle& file) {
   return static_cast<std::uint64_t>(position.QuadPart);
 }
 
-OsStatus Write(const FileHandle& file, const void* data, std::size_t size) {
+OsStatus Write(const FileHandle& file, const void* data, std::size_t size, std::size_t longestCall) {
   const char* bytes = static_cast<const char*>(data);
+  const std::size_t longest = longestCall != 0 ? std::min(longestCall, kMaxRequest) : kMaxRequest;
   while (size > 0) {
     DWORD n = 0;
-    if (!WriteFile(Handle(file), bytes, static_cast<DWORD>(std::min(size, kMaxRequest)), &n, nullptr)) {
+    if (!WriteFile(Handle(file), bytes, static_cast<DWORD>(std::min(size, longest)), &n, nullptr)) {
       return LastError();
     }
     bytes += n;
