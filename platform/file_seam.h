@@ -27,6 +27,7 @@ enum class FileOperation {
   Remove,            // RemoveFile
   CreateFolder,
   RemoveFolder,
+  Pin,               // PinnedFolder::Pin
 };
 
 struct FileEvent {

@@ -7,11 +7,15 @@
 #include "platform/path.h"
 #include "platform/text.h"
 
+// In ntdll since Windows 2000, imported; not in the headers that a
+// program sees. `status` is an IO_STATUS_BLOCK.
+extern "C" LONG WINAPI NtQueryInformationFile(HANDLE file, void* status, void* information, ULONG length,
+                                              ULONG informationClass);
+
 namespace platform::win32 {
 namespace {
 
-// FILE_NAME_INFORMATION's class; the call and the structure are in XP's
-// ntdll, but not in the headers that a program sees.
+// FILE_NAME_INFORMATION's class.
 constexpr ULONG kFileNameInformation = 9;
 
 struct IoStatusBlock {
@@ -22,21 +26,14 @@ struct IoStatusBlock {
   ULONG_PTR information;
 };
 
-using QueryInformationFile = LONG(WINAPI*)(HANDLE, IoStatusBlock*, void*, ULONG, ULONG);
-
 // Returns in `name` the name that the system gives `handle` (its path on
 // its volume, "\NBR\a.js"); false when it gives none.
 bool NameOfHandle(HANDLE handle, std::wstring& name) {
-  static const QueryInformationFile query =
-      SystemFunction<QueryInformationFile>(L"ntdll.dll", "NtQueryInformationFile");
-  if (query == nullptr) return false;
   // A ULONG of length, then the name: at most 32767 characters.
   std::vector<ULONG> buffer(1 + 32768 / 2 + 1);
   IoStatusBlock status{};
-  if (query(handle, &status, buffer.data(), static_cast<ULONG>(buffer.size() * sizeof(ULONG)),
-            kFileNameInformation) < 0) {
-    return false;
-  }
+  const ULONG size = static_cast<ULONG>(buffer.size() * sizeof(ULONG));
+  if (NtQueryInformationFile(handle, &status, buffer.data(), size, kFileNameInformation) < 0) return false;
   const ULONG bytes = buffer[0];
   name.assign(reinterpret_cast<const wchar_t*>(&buffer[1]), bytes / sizeof(wchar_t));
   return true;

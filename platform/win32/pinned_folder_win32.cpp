@@ -8,7 +8,7 @@ namespace platform {
 
 PinnedFolder::~PinnedFolder() = default;
 
-OsStatus PinnedFolder::Pin(const std::string& folder) {
+OsStatus PinnedFolder::PinHere(const std::string& folder) {
   folder_.Reset();
   // FILE_FLAG_BACKUP_SEMANTICS opens a folder (no privilege needed for
   // that); FILE_FLAG_OPEN_REPARSE_POINT opens a junction or link itself

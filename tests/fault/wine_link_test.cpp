@@ -14,6 +14,7 @@
 #include "platform/temporary_file.h"
 #include "platform/win32/windows_api.h"
 #include "tests/fault/fault_support.h"
+#include "tests/fault/file_recorder.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/reference_conversion.h"
 #include "tests/support/temp_folder.h"
@@ -117,7 +118,11 @@ TEST_F(WineLinkTest, LinksLeadingOutOfTheCourseFailAndNothingOutsideChanges) {
         << with;
 
     TestRun run(keepBackup);
+    FileRecorder recorder;
     engine::UpdateFolder(dir.path(), 0, run.run);
+    recorder.Stop();
+    // The walk passes the folder link over itself, without trying its pin.
+    EXPECT_EQ(PinnedFolders(recorder), std::set<std::string>{dir.path()}) << with;
     EXPECT_EQ(Outcomes(run.sink, dir.path()),
               (std::map<std::string, Outcome>{{"plain.js", Outcome::Converted}, {"linked.js", Outcome::Failed}}))
         << with;
