@@ -66,9 +66,11 @@ bool MayBeHeld(DWORD attributes, DWORD queryError) {
 }
 
 // Refuses (ERROR_STOPPED_ON_SYMLINK) a name that is a Unix symbolic link
-// under Wine (win32::ReachedByItsName), before it is renamed or deleted:
-// Wine's MoveFileA and DeleteFileA act on what the link leads to (a file
-// outside the course would be moved in or deleted). A name that cannot be
+// under Wine (win32::ReachedByItsName), before it is renamed, deleted or
+// given attributes: Wine's MoveFileA, DeleteFileA, RemoveDirectoryA and
+// SetFileAttributesA act on what the link leads to (a file outside the
+// course would be moved in, deleted or made writable; an empty folder
+// outside removed). A name that cannot be
 // opened is left to the call itself, which reports why.
 OsStatus RefuseUnixLink(const std::string& path) {
   const HANDLE handle = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
@@ -102,6 +104,9 @@ FileAttributes GetAttributes(const std::string& path) {
 OsStatus SetAttributes(const std::string& path, FileAttributes attributes) {
   const DWORD current = GetFileAttributesA(path.c_str());
   if (current == INVALID_FILE_ATTRIBUTES) return LastError();
+  // Wine would set the attributes of what a Unix link leads to.
+  const OsStatus link = RefuseUnixLink(path);
+  if (!link.ok()) return link;
   const DWORD settable = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
   DWORD wanted = (current & ~settable) | (attributes & settable);
   if (wanted == 0) wanted = FILE_ATTRIBUTE_NORMAL;
@@ -151,6 +156,8 @@ OsStatus MakeFolder(const std::string& path) {
 }
 
 OsStatus RemoveEmptyFolder(const std::string& path) {
+  const OsStatus link = RefuseUnixLink(path);
+  if (!link.ok()) return link;
   if (!RemoveDirectoryA(path.c_str())) return LastError();
   return OsStatus();
 }

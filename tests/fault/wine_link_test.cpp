@@ -5,6 +5,10 @@
 // by handle (0x10); MoveFileA on a link moves what it leads to. The links
 // are made with /bin/ln, which a Wine process starts like any program;
 // skipped on Windows.
+#include <functional>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/folder_walk.h"
@@ -39,17 +43,13 @@ std::string UnixNameOf(const std::string& path) {
   return result;
 }
 
-// Makes `link` a Unix symbolic link to `target` (both Windows paths, the
-// link's folder existing); false when no link appears.
-bool MakeUnixLink(const std::string& target, const std::string& link) {
-  const std::string from = UnixNameOf(target);
-  const std::string folder = UnixNameOf(link.substr(0, link.rfind('\\')));
-  if (from.empty() || folder.empty()) return false;
-  // Wine hands the words of the line to the Unix program as they are,
-  // quotes included; the tests' paths hold no space.
-  const std::string to = folder + "/" + link.substr(link.rfind('\\') + 1);
-  if ((from + to).find_first_of("\" ") != std::string::npos) return false;
-  const std::string command = "/bin/ln -s " + from + " " + to;
+// Starts the Unix program `command` (its words hold no space or quote:
+// Wine hands them on as they are, quotes included) and waits until `done`
+// holds; false when it cannot be started or `done` does not come. Wine
+// answers for a Unix program at once (exit code 2) while it runs on, so
+// the wait is for what the program makes (which takes milliseconds; 30 s
+// means it failed).
+bool RunUnix(const std::string& command, const std::function<bool()>& done) {
   std::wstring line(command.begin(), command.end());
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -59,14 +59,31 @@ bool MakeUnixLink(const std::string& target, const std::string& link) {
   }
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
-  // Wine answers for a Unix program at once, exit code 2, while it runs on:
-  // the link is there when it can be seen (ln takes milliseconds; 30 s
-  // means it failed).
   for (int waited = 0; waited < 3000; ++waited) {
-    if (platform::GetAttributes(link) != platform::kNoSuchFile) return true;
+    if (done()) return true;
     Sleep(10);
   }
   return false;
+}
+
+// Makes `link` a Unix symbolic link to `target` (both Windows paths, the
+// link's folder existing); false when no link appears.
+bool MakeUnixLink(const std::string& target, const std::string& link) {
+  const std::string from = UnixNameOf(target);
+  const std::string folder = UnixNameOf(link.substr(0, link.rfind('\\')));
+  if (from.empty() || folder.empty()) return false;
+  const std::string to = folder + "/" + link.substr(link.rfind('\\') + 1);
+  if ((from + to).find_first_of("\" ") != std::string::npos) return false;
+  return RunUnix("/bin/ln -s " + from + " " + to,
+                 [&] { return platform::GetAttributes(link) != platform::kNoSuchFile; });
+}
+
+// Removes the Unix link `link` itself, which the file services refuse to
+// touch; false when it stays.
+bool RemoveUnixLink(const std::string& link) {
+  const std::string name = UnixNameOf(link);
+  if (name.empty() || name.find_first_of("\" ") != std::string::npos) return false;
+  return RunUnix("/bin/rm -f " + name, [&] { return platform::GetAttributes(link) == platform::kNoSuchFile; });
 }
 
 // A course beside a folder outside it, which the course links to: the
@@ -82,9 +99,19 @@ struct LinkedCourse {
     plain = CourseText(3000, 2, 3);
     WriteBytes(dir / "plain.js", plain);
     outsideBefore = TakeSnapshot(outside.path());
-    return MakeUnixLink(outside / "target.js", dir / "linked.js") && MakeUnixLink(outside / "folder", dir / "lesson");
+    return Link(outside / "target.js", dir / "linked.js") && Link(outside / "folder", dir / "lesson");
+  }
+  // Makes a link that goes with the course.
+  bool Link(const std::string& target, const std::string& link) {
+    links.push_back(link);
+    return MakeUnixLink(target, link);
+  }
+  // The links go first, so that removing the course touches nothing outside.
+  ~LinkedCourse() {
+    for (const std::string& link : links) EXPECT_TRUE(RemoveUnixLink(link)) << link;
   }
 
+  std::vector<std::string> links;
   TempFolder dir;
   TempFolder outside;
   Snapshot outsideBefore;
@@ -135,27 +162,30 @@ TEST_F(WineLinkTest, LinksLeadingOutOfTheCourseFailAndNothingOutsideChanges) {
   }
 }
 
-// A leftover temporary that is a link to a file outside: put right, it
-// would be moved in under its file's name (the file missing) or deleted
-// (the file there), and Wine would move or delete the outside file. It is
-// left as it is, and so is the outside file.
+// A leftover temporary that is a link to a read-only file outside: put
+// right, it would be moved in under its file's name (the file missing), or
+// made writable and deleted (the file there), and Wine would do so to the
+// outside file. It is left as it is, and so is the outside file.
 TEST_F(WineLinkTest, LeftoverTemporaryThatIsALinkLeavesTheOutsideFileAlone) {
   for (const bool ownerThere : {false, true}) {
     LinkedCourse course;
     ASSERT_TRUE(course.LayOut());
     const TempFolder& dir = course.dir;
     const std::string temporary = platform::TemporaryNameOf(dir / "plain.js");
-    ASSERT_TRUE(MakeUnixLink(course.outside / "target.js", temporary));
+    ASSERT_TRUE(course.Link(course.outside / "target.js", temporary));
+    ASSERT_TRUE(platform::SetAttributes(course.outside / "target.js", platform::kAttrReadOnly).ok());
     if (!ownerThere) {
       ASSERT_TRUE(platform::RemoveFile(dir / "plain.js").ok());
     }
     TestRun run(false);
     engine::UpdateFolder(dir.path(), 0, run.run);
     EXPECT_TRUE(SameTree(TakeSnapshot(course.outside.path()), course.outsideBefore)) << ownerThere;
+    EXPECT_NE(platform::GetAttributes(course.outside / "target.js") & platform::kAttrReadOnly, 0u) << ownerThere;
     platform::InputFile left;
     EXPECT_EQ(left.Open(temporary).condition(), platform::FileError::NotPlainFile) << ownerThere;
     EXPECT_EQ(platform::MoveNoReplace(temporary, dir / "moved.js").condition(), platform::FileError::NotPlainFile);
-    EXPECT_EQ(platform::RemoveFile(temporary).condition(), platform::FileError::NotPlainFile);
+    EXPECT_FALSE(platform::RemoveFile(temporary).ok());  // refused as read-only, then as a link
+    EXPECT_EQ(platform::SetAttributes(temporary, 0).condition(), platform::FileError::NotPlainFile);
   }
 }
 
