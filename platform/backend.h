@@ -40,8 +40,10 @@ OsStatus CreateExclusive(FileHandle& file, const std::string& path);
 OsStatus CreateOrTruncate(FileHandle& file, const std::string& path);
 // The offset at which the next write of `file` lands.
 std::uint64_t Position(const FileHandle& file);
-// Writes all `size` bytes.
-OsStatus Write(const FileHandle& file, const void* data, std::size_t size);
+// Writes all `size` bytes, going on after a call that the system cut short;
+// each call asks for at most `longestCall` bytes (0: no limit but the
+// system's), which the file seam sets to cut calls short (FileSeam::LongestWrite).
+OsStatus Write(const FileHandle& file, const void* data, std::size_t size, std::size_t longestCall);
 OsStatus Flush(const FileHandle& file);
 // Closes `file` (released from its owner), reporting the close's failure.
 OsStatus Close(std::intptr_t file);

@@ -27,6 +27,7 @@ enum class FileOperation {
   Remove,            // RemoveFile
   CreateFolder,
   RemoveFolder,
+  Pin,               // PinnedFolder::Pin
 };
 
 struct FileEvent {
@@ -65,6 +66,13 @@ class FileSeam {
   virtual OsStatus Before(const FileEvent& event) = 0;
   // Called after each operation that was attempted, with its result.
   virtual void After(const FileEvent& event, OsStatus result) = 0;
+  // Returns the most bytes that one system call of the Write `event` may
+  // take, so that the system cuts the write short as a full disk or a
+  // signal can (0: no limit).
+  virtual std::size_t LongestWrite(const FileEvent& event) {
+    static_cast<void>(event);
+    return 0;
+  }
 
  protected:
   ~FileSeam() = default;

@@ -51,8 +51,12 @@ OsStatus OutputFile::Write(const void* data, std::size_t size) {
   FileEvent event = FileEvent::OnHandle(FileOperation::Write, file_.get());
   event.data = data;
   event.size = size;
-  if (CurrentFileSeam() != nullptr) event.offset = backend::Position(file_);
-  return Observed(event, [&](FileEvent&) { return backend::Write(file_, data, size); });
+  std::size_t longestCall = 0;
+  if (FileSeam* seam = CurrentFileSeam()) {
+    event.offset = backend::Position(file_);
+    longestCall = seam->LongestWrite(event);
+  }
+  return Observed(event, [&](FileEvent&) { return backend::Write(file_, data, size, longestCall); });
 }
 
 OsStatus OutputFile::Flush() {

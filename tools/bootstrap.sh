@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake make g++ clang libclang-rt-14-dev
+  cmake make g++ clang
   g++-mingw-w64-i686 g++-mingw-w64-x86-64
   googletest locales
   wine wine32:i386 wine64
@@ -12,11 +12,11 @@ packages=(
   hyperfine ripgrep e2fsprogs sd time
 )
 
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q '^install ok installed$'; }
+
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
-    missing+=("$p")
-  fi
+  installed "$p" || missing+=("$p")
 done
 
 sudo=""
@@ -29,6 +29,17 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# The fuzzing runtime (libFuzzer, the sanitizers) of the clang installed,
+# whichever release it comes from: Debian packages it as libclang-rt-N-dev
+# for clang N (from clang 14 on; before, libclang-common-N-dev held it,
+# which clang brings).
+clang_major=$(clang --version 2>/dev/null | sed -n 's/.*clang version \([0-9][0-9]*\).*/\1/p' | head -n 1)
+clang_runtime=libclang-rt-$clang_major-dev
+if [ -n "$clang_major" ] && ! installed "$clang_runtime" && apt-cache show "$clang_runtime" >/dev/null 2>&1; then
+  echo "bootstrap: installing $clang_runtime"
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "$clang_runtime" >/dev/null
 fi
 
 # Wine needs a real Japanese UTF-8 locale to use code page 932 and to keep

@@ -73,11 +73,11 @@ std::uint64_t Position(const FileHandle& file) {
   return static_cast<std::uint64_t>(lseek(Fd(file), 0, SEEK_CUR));
 }
 
-OsStatus Write(const FileHandle& file, const void* data, std::size_t size) {
+OsStatus Write(const FileHandle& file, const void* data, std::size_t size, std::size_t longestCall) {
   const char* bytes = static_cast<const char*>(data);
   std::size_t left = size;
   while (left > 0) {
-    const ssize_t n = write(Fd(file), bytes, left);
+    const ssize_t n = write(Fd(file), bytes, longestCall != 0 && longestCall < left ? longestCall : left);
     if (n < 0) {
       if (errno == EINTR) continue;
       return LastError();

@@ -72,7 +72,7 @@ PinnedFolder::~PinnedFolder() {
   if (folder_.valid()) posix::Unpin(static_cast<int>(folder_.get()));
 }
 
-OsStatus PinnedFolder::Pin(const std::string& folder) {
+OsStatus PinnedFolder::PinHere(const std::string& folder) {
   if (folder_.valid()) {
     posix::Unpin(static_cast<int>(folder_.get()));
     folder_.Reset();

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/backend.h"
+#include "platform/win32/handle_name.h"
 #include "platform/win32/windows_api.h"
 
 namespace platform {
@@ -46,7 +47,9 @@ OsStatus OpenForReading(FileHandle& file, const std::string& path) {
     file.Reset();
     return failed;
   }
-  if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+  // Under Wine a Unix link reads as a plain file, and is told by the name
+  // of what was opened (win32::ReachedByItsName).
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || !win32::ReachedByItsName(Handle(file), path)) {
     file.Reset();
     return OsStatus::Error(kErrorStoppedOnLink);
   }
@@ -78,11 +81,12 @@ std::uint64_t Position(const FileHandle& file) {
   return static_cast<std::uint64_t>(position.QuadPart);
 }
 
-OsStatus Write(const FileHandle& file, const void* data, std::size_t size) {
+OsStatus Write(const FileHandle& file, const void* data, std::size_t size, std::size_t longestCall) {
   const char* bytes = static_cast<const char*>(data);
+  const std::size_t longest = longestCall != 0 ? std::min(longestCall, kMaxRequest) : kMaxRequest;
   while (size > 0) {
     DWORD n = 0;
-    if (!WriteFile(Handle(file), bytes, static_cast<DWORD>(std::min(size, kMaxRequest)), &n, nullptr)) {
+    if (!WriteFile(Handle(file), bytes, static_cast<DWORD>(std::min(size, longest)), &n, nullptr)) {
       return LastError();
     }
     bytes += n;

@@ -9,6 +9,7 @@
 #include "platform/retry.h"
 #include "platform/text.h"
 #include "platform/unique_handle.h"
+#include "platform/win32/handle_name.h"
 #include "platform/win32/windows_api.h"
 
 namespace platform {
@@ -64,6 +65,23 @@ bool MayBeHeld(DWORD attributes, DWORD queryError) {
   return attributes == INVALID_FILE_ATTRIBUTES ? queryError == ERROR_ACCESS_DENIED : !RefusesForGood(attributes);
 }
 
+// Refuses (ERROR_STOPPED_ON_SYMLINK) a name that is a Unix symbolic link
+// under Wine (win32::ReachedByItsName), before it is renamed, deleted or
+// given attributes: Wine's MoveFileA, DeleteFileA, RemoveDirectoryA and
+// SetFileAttributesA act on what the link leads to (a file outside the
+// course would be moved in, deleted or made writable; an empty folder
+// outside removed). A name that cannot be
+// opened is left to the call itself, which reports why.
+OsStatus RefuseUnixLink(const std::string& path) {
+  const HANDLE handle = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return OsStatus();
+  const FileHandle held(reinterpret_cast<std::intptr_t>(handle));
+  if (!win32::ReachedByItsName(handle, path)) return OsStatus::Error(kErrorStoppedOnLink);
+  return OsStatus();
+}
+
 }  // namespace
 
 bool backend::DenialMayBeHold(const std::string& path, const std::string& other) {
@@ -92,6 +110,9 @@ bool IsNameTooLong(const std::string& path) {
 OsStatus SetAttributes(const std::string& path, FileAttributes attributes) {
   const DWORD current = GetFileAttributesA(path.c_str());
   if (current == INVALID_FILE_ATTRIBUTES) return LastError();
+  // Wine would set the attributes of what a Unix link leads to.
+  const OsStatus link = RefuseUnixLink(path);
+  if (!link.ok()) return link;
   const DWORD settable = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
   DWORD wanted = (current & ~settable) | (attributes & settable);
   if (wanted == 0) wanted = FILE_ATTRIBUTE_NORMAL;
@@ -122,11 +143,15 @@ const OsErrorCode kReadOnlyRefused = ERROR_ACCESS_DENIED;
 const OsErrorCode kFolderRefused = ERROR_ACCESS_DENIED;
 
 OsStatus RenameNoReplace(const std::string& from, const std::string& to) {
+  const OsStatus link = RefuseUnixLink(from);
+  if (!link.ok()) return link;
   if (!MoveFileA(from.c_str(), to.c_str())) return LastError();
   return OsStatus();
 }
 
 OsStatus Unlink(const std::string& path) {
+  const OsStatus link = RefuseUnixLink(path);
+  if (!link.ok()) return link;
   if (!DeleteFileA(path.c_str())) return LastError();
   return OsStatus();
 }
@@ -137,6 +162,8 @@ OsStatus MakeFolder(const std::string& path) {
 }
 
 OsStatus RemoveEmptyFolder(const std::string& path) {
+  const OsStatus link = RefuseUnixLink(path);
+  if (!link.ok()) return link;
   if (!RemoveDirectoryA(path.c_str())) return LastError();
   return OsStatus();
 }

@@ -1,13 +1,14 @@
 // Pinned folders on Win32: a directory handle without FILE_SHARE_DELETE.
 #include "platform/path.h"
 #include "platform/pinned_folder.h"
+#include "platform/win32/handle_name.h"
 #include "platform/win32/windows_api.h"
 
 namespace platform {
 
 PinnedFolder::~PinnedFolder() = default;
 
-OsStatus PinnedFolder::Pin(const std::string& folder) {
+OsStatus PinnedFolder::PinHere(const std::string& folder) {
   folder_.Reset();
   // FILE_FLAG_BACKUP_SEMANTICS opens a folder (no privilege needed for
   // that); FILE_FLAG_OPEN_REPARSE_POINT opens a junction or link itself
@@ -20,7 +21,12 @@ OsStatus PinnedFolder::Pin(const std::string& folder) {
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(handle, &info)) return OsStatus::Error(GetLastError());
   if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return OsStatus::Error(ERROR_DIRECTORY);
-  if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return OsStatus::Error(kErrorStoppedOnLink);
+  // Wine opens a Unix link to a folder as that folder, whose handle bears
+  // no reparse attribute (0x10): it is told by the handle's name.
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
+      !win32::ReachedByItsName(handle, ListedFolderOf(folder))) {
+    return OsStatus::Error(kErrorStoppedOnLink);
+  }
   folder_ = std::move(held);
   return OsStatus();
 }

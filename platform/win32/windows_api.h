@@ -14,18 +14,23 @@
 
 namespace platform {
 
+// Returns the function `name` of the system module `module` (loaded
+// already), or nullptr where this Windows has none. Defined alone in
+// platform/win32/system_lookup_win32.cpp, so that the tests' build of the
+// program can link one that always misses in its place (XP's paths, on
+// any Windows).
+FARPROC LookUpSystemFunction(const wchar_t* module, const char* name);
+
 // Returns the function `name` of the system module `module` (one that the
 // program has loaded already, such as L"user32.dll") as a `Function`, or
 // nullptr where this Windows has none. For a call newer than the targeted
-// Windows: look it up once (into a static), beside the older behaviour used
-// where it is missing.
+// Windows only: look it up once (into a static), beside the older
+// behaviour used where it is missing. A call that XP has is imported.
 template <typename Function>
 Function SystemFunction(const wchar_t* module, const char* name) {
-  HMODULE loaded = GetModuleHandleW(module);
-  FARPROC found = loaded != nullptr ? GetProcAddress(loaded, name) : nullptr;
   // Through void (*)(), the one function type that converts to any other
   // without a warning.
-  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(LookUpSystemFunction(module, name)));
 }
 
 // ERROR_STOPPED_ON_SYMLINK, which the headers lack: the code that the file

@@ -32,6 +32,7 @@ CrashStateGenerator::CrashStateGenerator(const std::string& root, const Snapshot
     Op op{Kind::Flush, relative(recorded.path), relative(recorded.target), -1, recorded.offset, {}, Describe(recorded)};
     switch (recorded.operation) {
       case FileOperation::Open:
+      case FileOperation::Pin:
         continue;
       case FileOperation::Create:
       case FileOperation::CreateOrTruncate: {

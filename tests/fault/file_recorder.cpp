@@ -6,7 +6,8 @@ using platform::FileOperation;
 
 const char* KindName(FileOperation kind) {
   static const char* const kNames[] = {"open",   "create", "create-or-truncate", "write",         "flush",
-                                       "close",  "rename", "remove",             "create-folder", "remove-folder"};
+                                       "close",  "rename", "remove",             "create-folder", "remove-folder",
+                                       "pin"};
   return kNames[static_cast<int>(kind)];
 }
 
@@ -92,6 +93,14 @@ void FileRecorder::After(const platform::FileEvent& event, platform::OsStatus re
     op.data.assign(static_cast<const char*>(event.data), event.size);
   }
   operations_.push_back(std::move(op));
+}
+
+std::set<std::string> PinnedFolders(const FileRecorder& recorder) {
+  std::set<std::string> pinned;
+  for (const RecordedOperation& op : recorder.operations()) {
+    if (op.operation == FileOperation::Pin) pinned.insert(op.path);
+  }
+  return pinned;
 }
 
 }  // namespace nbrtest

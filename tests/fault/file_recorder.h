@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,11 @@ const char* KindName(platform::FileOperation kind);
 
 // Returns e.g. "rename C:\a.js -> C:\a_v1_0_0.js" or "write #5 @0 +12".
 std::string Describe(const RecordedOperation& operation);
+
+class FileRecorder;
+
+// Returns the folders whose pin the recorded run attempted.
+std::set<std::string> PinnedFolders(const FileRecorder& recorder);
 
 class FileRecorder : public platform::FileSeam {
  public:

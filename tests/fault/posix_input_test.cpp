@@ -20,6 +20,7 @@
 #include "platform/files.h"
 #include "platform/io_error.h"
 #include "tests/fault/fault_support.h"
+#include "tests/fault/file_recorder.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/reference_conversion.h"
 #include "tests/support/temp_folder.h"
@@ -51,7 +52,11 @@ TEST_F(PosixInputTest, FolderLinksInALoopAreNotFollowed) {
   ASSERT_EQ(symlink(".", NativePath(dir / "self").c_str()), 0);
   ASSERT_EQ(symlink("..", NativePath(dir / "sub\\up").c_str()), 0);
   TestRun run(false);
+  FileRecorder recorder;
   engine::UpdateFolder(dir.path(), 0, run.run);
+  recorder.Stop();
+  // The walk passes the links over itself: it does not even try to pin them.
+  EXPECT_EQ(PinnedFolders(recorder), (std::set<std::string>{dir.path(), dir / "sub"}));
   ASSERT_EQ(run.sink.files.size(), 2u);
   EXPECT_EQ(ReadBytes(dir / "top.js"), top);
   EXPECT_EQ(ReadBytes(dir / "sub\\below.htm"), below);

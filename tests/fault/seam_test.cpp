@@ -8,6 +8,7 @@
 
 #include "engine/file_conversion.h"
 #include "engine/folder_walk.h"
+#include "install/install_folder.h"
 #include "platform/io_error.h"
 #include "tests/fault/fault_support.h"
 #include "tests/fault/file_recorder.h"
@@ -85,6 +86,44 @@ TEST_F(UpdateFileSeamTest, FinalRenameThatFailsPutsTheOriginalBack) {
   }
   recorder.Stop();
   EXPECT_EQ(TakeSnapshot(dir.path()), (Snapshot{{"a.js", original}}));
+}
+
+// A seam that lets each system call of a write take at most `longest`
+// bytes, as a full disk or a signal can make the system cut it short.
+class ShortWrites : public platform::FileSeam {
+ public:
+  explicit ShortWrites(std::size_t longest) : longest_(longest), previous_(platform::SetFileSeam(this)) {}
+  ~ShortWrites() { platform::SetFileSeam(previous_); }
+  ShortWrites(const ShortWrites&) = delete;
+  ShortWrites& operator=(const ShortWrites&) = delete;
+  platform::OsStatus Before(const platform::FileEvent&) override { return {}; }
+  void After(const platform::FileEvent&, platform::OsStatus) override {}
+  std::size_t LongestWrite(const platform::FileEvent& event) override {
+    if (event.size > longest_) ++cut;
+    return longest_;
+  }
+  int cut = 0;  // writes that the system call could not take at once
+
+ private:
+  std::size_t longest_;
+  platform::FileSeam* previous_;
+};
+
+// Writes that the system cuts short are written on, on either backend: a
+// conversion and the new version marker written 7 bytes to a call (and
+// one byte) come out whole.
+TEST_F(UpdateFileSeamTest, WritesCutShortAreWrittenOn) {
+  for (const std::size_t longest : {std::size_t(7), std::size_t(1)}) {
+    TempFolder folder;
+    WriteBytes(folder / "a.js", original);
+    WriteBytes(folder / "ver.txt", "1.0.1");
+    ShortWrites seam(longest);
+    ASSERT_TRUE(engine::UpdateFile(folder / "a.js", false, kShiftJis));
+    install::WriteNewVersion(folder.path());
+    EXPECT_GT(seam.cut, 0);
+    EXPECT_TRUE(SameTree(TakeSnapshot(folder.path()), (Snapshot{{"a.js", converted}, {"ver.txt", "1.0.2"}})))
+        << longest << " bytes a call";
+  }
 }
 
 // Each operation of a conversion failed in turn: the file holds its original

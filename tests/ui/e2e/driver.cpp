@@ -3,6 +3,7 @@
 //   driver prepare              writes the sample course to C:\Program Files\NBR
 //   driver run EXE SHOT.bmp     cancel, pick default.htm, back up, update, quit
 //   driver locked EXE           update with ver.txt unwritable: the error box
+//   driver held EXE             the same with ver.txt held open by the driver
 //   driver twice EXE            a second start, idle and during a run: it ends
 //   driver version              prints the Windows version programs are told
 //   driver start EXE SHOT.bmp   start, the window as the form describes it,
@@ -150,18 +151,27 @@ int Run(const std::string& exe, const std::string& shot) {
   Check(IsWindowEnabled(update) != FALSE, "Update enabled after the file choice");
   Check(Text(label1) == layout::kLabel1.caption, "Label1 keeps the default place");
 
-  // Pick default.htm of the course, now at 1.0.1: no box.
+  // Pick default.htm of the course, now at 1.0.1: no box. The choice ends
+  // with the update button enabled, after any box was shown and answered;
+  // it is disabled here so that the driver sees that step itself, and the
+  // boxes are looked for once it is taken, however slowly the program runs.
   WriteFile(folder + "\\ver.txt", "1.0.1\r\n");
   const std::string original = ReadWhole(folder + "\\default.htm");
+  EnableWindow(update, FALSE);
   Press(button1);
   dialog = WaitOpenDialog(kWaitSeconds);
   const std::wstring chosen = platform::AnsiToWide(kCourse + "\\default.htm");
   SendMessageW(FileNameField(dialog), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(chosen.c_str()));
   PressOk(dialog);
   WaitGone(dialog, "open-file dialog");
-  Sleep(500);
+  Check(WaitUntil([&] {
+          return IsWindowEnabled(update) != FALSE || FindBox(messages::kMissingFilesCaption) != nullptr ||
+                 FindBox(messages::kUpdatedCaption) != nullptr;
+        }),
+        "the file choice taken");
   Check(FindBox(messages::kMissingFilesCaption) == nullptr && FindBox(messages::kUpdatedCaption) == nullptr,
         "no box for a course at 1.0.1");
+  Check(IsWindowEnabled(update) != FALSE, "Update enabled after the file choice");
   Check(Text(label1) == chosen, "Label1 shows the chosen file");
 
   SendMessageW(backup, BM_CLICK, 0, 0);
@@ -268,8 +278,15 @@ int Version() {
   return 0;
 }
 
-int Locked(const std::string& exe) {
+// `hold`: ver.txt is held open by the driver for the run, sharing reading
+// only, so that the new marker cannot replace it (ERROR_SHARING_VIOLATION
+// once the program has waited out the hold); else it is immutable already.
+int Locked(const std::string& exe, bool hold) {
   const std::string folder = kCourse;
+  const HANDLE held = hold ? CreateFileA((folder + "\\ver.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
+                           : INVALID_HANDLE_VALUE;
+  Check(!hold || held != INVALID_HANDLE_VALUE, "ver.txt held");
   Program program = Start(exe);
   HWND main = program.main;
   Press(Control(main, layout::kButton1));
@@ -286,6 +303,7 @@ int Locked(const std::string& exe) {
   Check(text.find(messages::kErrorCode) != std::wstring::npos, "error box gives the code");
   std::printf("error box: %s\n", Utf8(text).c_str());
   Check(FindBox(messages::kEndedCaption) == nullptr, "no closing box");
+  if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
   PressOk(box);
   WaitGone(box, "error box");
   Check(MemoLines(main).size() == 15, "the log so far stays in Memo1");
@@ -305,11 +323,12 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (mode == "run" && argc == 4) return Run(argv[2], argv[3]);
-  if (mode == "locked" && argc == 3) return Locked(argv[2]);
+  if (mode == "locked" && argc == 3) return Locked(argv[2], false);
+  if (mode == "held" && argc == 3) return Locked(argv[2], true);
   if (mode == "start" && argc == 4) return StartOnly(argv[2], argv[3]);
   if (mode == "twice" && argc == 3) return Twice(argv[2]);
   if (mode == "version" && argc == 2) return Version();
-  std::fprintf(stderr, "usage: driver prepare | run EXE SHOT.bmp | locked EXE | start EXE SHOT.bmp | "
+  std::fprintf(stderr, "usage: driver prepare | run EXE SHOT.bmp | locked EXE | held EXE | start EXE SHOT.bmp | "
                "twice EXE | version\n");
   return 2;
 }

@@ -3,7 +3,8 @@
 # end-to-end test of the window. On a private Xvfb display, in a Wine
 # prefix of its own, the driver works EXE, case by case (all unless
 # named): run, a run with backups; locked, a run whose ver.txt cannot be
-# written (chattr +i, when this file system and user allow it); twice, a
+# written (chattr +i where this file system and user allow it, else held
+# open by the driver without sharing writes); twice, a
 # second start beside the window and during a run. Saves a screenshot of
 # the window after the run. EXE may be a 32-bit program driven by a 64-bit
 # driver; where 32-bit code runs emulated, each start of it takes about a
@@ -89,7 +90,10 @@ for case in "${cases[@]}"; do
         chattr -i "$locked"
         locked=
       else
-        echo "chattr +i not possible here: the unwritable ver.txt case is left out"
+        # No immutable flag on this file system or for this user: ver.txt
+        # is made unwritable by a handle that the driver holds on it.
+        echo "chattr +i not possible here: ver.txt held open instead"
+        drive held "$(windows_path "$exe")"
       fi ;;
     twice)
       drive twice "$(windows_path "$exe")" ;;
