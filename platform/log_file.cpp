@@ -36,7 +36,7 @@ OsStatus LogFile::Create(const std::wstring& path) {
 }
 
 OsStatus LogFile::Write(const void* data, std::size_t size) {
-  return backend::Write(file_, data, size);
+  return backend::Write(file_, data, size, 0);  // the log is no course file: never cut short
 }
 
 }  // namespace platform
