@@ -1,5 +1,6 @@
 #include "engine/folder_walk.h"
 
+#include "engine/conversion_batch.h"
 #include "engine/course_names.h"
 #include "engine/file_conversion.h"
 #include "platform/files.h"
@@ -29,14 +30,14 @@ std::vector<FolderEntry> ListRecovered(const std::string& folder) {
   return recovered ? platform::ListFolder(folder, kPassedOver) : entries;
 }
 
-// The walk that UpdateFolder and CheckFolder share: `treat(path, depth,
-// spelled)` for each file whose name the walk treats, then each subfolder at
-// depth + 2. `recover`: put right the temporaries found on the way. Each
+// The walk that UpdateFolder and CheckFolder share: `treat(folder, path,
+// depth, spelled)` for each file whose name the walk treats, then each
+// subfolder at depth + 2, then `leave(folder)` while it is still pinned. `recover`: put right the temporaries found on the way. Each
 // folder is pinned until it and everything below it is done, so that no
 // step of the walk in it can be led into another folder; a folder that
 // cannot be pinned (a link, a junction, gone) yields nothing.
-template <typename Treat>
-void Walk(const std::string& folder, int depth, bool recover, Treat& treat) {
+template <typename Treat, typename Leave>
+void Walk(const std::string& folder, int depth, bool recover, Treat& treat, Leave& leave) {
   platform::PinnedFolder pinned;
   if (!pinned.Pin(folder).ok()) return;
   const std::vector<FolderEntry> entries =
@@ -44,38 +45,30 @@ void Walk(const std::string& folder, int depth, bool recover, Treat& treat) {
 
   for (const FolderEntry& entry : entries) {
     if (IsFolder(entry) || !IsTreatedName(entry.name)) continue;
-    treat(platform::JoinPath(folder, entry.name), depth, entry.spelled);
+    treat(folder, platform::JoinPath(folder, entry.name), depth, entry.spelled);
   }
 
   for (const FolderEntry& entry : entries) {
     if (!IsFolder(entry) || !entry.spelled || (entry.attributes & platform::kAttrReparsePoint) != 0) continue;
-    Walk(platform::JoinPath(folder, entry.name), depth + 2, recover, treat);
+    Walk(platform::JoinPath(folder, entry.name), depth + 2, recover, treat, leave);
   }
+  leave(folder);
 }
 
 }  // namespace
 
 void UpdateFolder(const std::string& folder, int depth, UpdateRun& run) {
-  auto treat = [&run](const std::string& path, int fileDepth, bool spelled) {
-    // A name that the code page cannot spell reaches no file: the file
-    // cannot be treated, and is logged as failed under the listing's name.
-    if (!spelled) {
-      run.log.FileLogged({fileDepth, path, Outcome::Failed, 0});
-      return;
-    }
-    if (!run.routines.NeedsUpdate(path)) return;
-    if (run.routines.UpdateFile(path)) {
-      ++run.convertedCount;
-      run.log.FileLogged({fileDepth, path, Outcome::Converted, run.convertedCount});
-    } else {
-      run.log.FileLogged({fileDepth, path, Outcome::Failed, 0});
-    }
+  ConversionBatch batch(run.routines, run.convertedCount, run.log, run.heartbeat, run.limits);
+  auto treat = [&batch](const std::string& in, const std::string& path, int fileDepth, bool spelled) {
+    batch.Treat(in, path, fileDepth, spelled);
   };
-  Walk(folder, depth, true, treat);
+  auto leave = [&batch](const std::string& in) { batch.Leave(in); };
+  Walk(folder, depth, true, treat, leave);
+  batch.Complete();  // nothing left when `folder` was walked; else it was not pinned
 }
 
 void CheckFolder(const std::string& folder, int depth, ProgressSink& log) {
-  auto treat = [&log](const std::string& path, int fileDepth, bool spelled) {
+  auto treat = [&log](const std::string&, const std::string& path, int fileDepth, bool spelled) {
     // What an update would fail is logged as failed, not as due.
     if (!spelled) {
       log.FileLogged({fileDepth, path, Outcome::Failed, 0});
@@ -87,7 +80,8 @@ void CheckFolder(const std::string& folder, int depth, ProgressSink& log) {
       case FileNeed::None: break;
     }
   };
-  Walk(folder, depth, false, treat);
+  auto leave = [](const std::string&) {};
+  Walk(folder, depth, false, treat, leave);
 }
 
 }  // namespace engine

@@ -27,6 +27,7 @@ enum class FileOperation {
   Remove,            // RemoveFile
   CreateFolder,
   RemoveFolder,
+  FlushVolume,       // FlushTogether: one flush of a whole volume; path: the volume
 };
 
 struct FileEvent {

@@ -6,7 +6,8 @@ using platform::FileOperation;
 
 const char* KindName(FileOperation kind) {
   static const char* const kNames[] = {"open",   "create", "create-or-truncate", "write",         "flush",
-                                       "close",  "rename", "remove",             "create-folder", "remove-folder"};
+                                       "close",  "rename", "remove",             "create-folder", "remove-folder",
+                                       "flush-volume"};
   return kNames[static_cast<int>(kind)];
 }
 
