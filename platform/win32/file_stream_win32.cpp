@@ -112,13 +112,13 @@ std::string VolumeOf(const FileHandle&, const std::string& path) {
   wchar_t root[MAX_PATH + 1];
   const std::wstring wide = AnsiToWide(path);
   if (!GetVolumePathNameW(wide.c_str(), root, MAX_PATH)) return {};
-  std::wstring volume = root;  // "C:\", "C:\mounted\", "\\server\share\"
+  std::wstring volume = root;  // C:\, C:\mounted\ or \\server\share\ (with a final backslash)
   if (volume.size() == 3 && volume[1] == L':') {
-    volume = L"\\.\" + volume.substr(0, 2);
+    volume = L"\\\\.\\" + volume.substr(0, 2);
   } else {
     wchar_t name[MAX_PATH + 1];
     if (!GetVolumeNameForVolumeMountPointW(root, name, MAX_PATH)) return {};  // a share
-    volume = name;  // "\\?\Volume{...}\": opened without its final "\"
+    volume = name;  // \\?\Volume{...}\, opened without its final backslash
     volume.pop_back();
   }
   std::string bytes;

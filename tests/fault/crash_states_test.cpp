@@ -1,6 +1,7 @@
 // Power loss at every moment of an update run. A run over a small course
 // (the six marker files, a few course files, one of them several chunks
-// long, a subfolder) is recorded through the file seam; from the record
+// long, a subfolder), in batches of a few files (kSmallBatches), is
+// recorded through the file seam; from the record
 // every state that a power loss may leave is built under the persistence
 // model of tests/fault/crash_states.h; each distinct state is laid onto the
 // disk and the update run again, as the user would after restarting. Checked
@@ -11,6 +12,7 @@
 //   nothing lost   an original exists under its own or its backup name
 //                  until its converted form is on the disk under its name;
 //   ver.txt        "1.0.0" as before, or "1.0.2", never empty or torn;
+//                  "1.0.2" only with every course file converted in place;
 //   converges      the second run ends with the tree of an uninterrupted
 //                  run, bar backups that the crash left behind (counted).
 // NBR_CRASH_STATES=long cuts each write at more sector boundaries and runs
@@ -60,6 +62,9 @@ std::map<std::string, CourseFile> MakeCourse(unsigned seed) {
   add("default.htm", CourseText(1500, 1, seed + 1));
   add("finished.htm", CourseText(800, 0, seed + 2));
   add("setting.htm", CourseText(600, 0, seed + 3));
+  add("a.js", CourseText(900, 1, seed + 6));
+  add("b.htm", CourseText(400, 1, seed + 7));
+  add("c.js", CourseText(1200, 1, seed + 8));
   add("nbr.css", "body { margin: 0; }\n");
   add("lesson\\big.js", CourseText((std::size_t(5) << 19) + seed % 4096, 40, seed + 4));  // 2.5 MiB
   add("lesson\\page.htm", CourseText(700, 1, seed + 5));
@@ -71,9 +76,14 @@ void LayOut(const std::string& root, const std::set<std::string>& folders, const
   for (const auto& [name, bytes] : files) WriteBytes(platform::JoinPath(root, name), bytes);
 }
 
+// Batches of three files or 1 MiB: the install folder's five files to
+// convert go in two batches, the subfolder's in two (the big file fills one).
+constexpr engine::BatchLimits kSmallBatches{3, std::uint64_t(1) << 20};
+
 // The run of the window's update: the walk, then the version marker.
 void UpdateRun(const std::string& root, bool keepBackup) {
   TestRun run(keepBackup);
+  run.run.limits = kSmallBatches;
   engine::UpdateFolder(root, 0, run.run);
   install::WriteNewVersion(root);
 }
@@ -116,7 +126,7 @@ TEST_P(CrashStatesTest, EveryStateAPowerLossLeavesConverges) {
   const bool keepBackup = GetParam();
   const int courses = LongRun() ? 4 : 1;
   const int tornPoints = LongRun() ? 64 : 8;
-  std::size_t generated = 0, distinct = 0, cuts = 0, leftBackups = 0;
+  std::size_t generated = 0, distinct = 0, cuts = 0, leftBackups = 0, volumeFlushes = 0, fileFlushes = 0;
   Invariant whole{"whole files"}, kept{"nothing lost"}, version{"ver.txt"}, converges{"converges"};
 
   for (int c = 0; c < courses; ++c) {
@@ -132,6 +142,11 @@ TEST_P(CrashStatesTest, EveryStateAPowerLossLeavesConverges) {
       FileRecorder recorder;
       UpdateRun(recorded.path(), keepBackup);
       operations = recorder.operations();
+    }
+    for (const RecordedOperation& op : operations) {
+      if (!op.ok) continue;
+      volumeFlushes += op.operation == platform::FileOperation::FlushVolume ? 1 : 0;
+      fileFlushes += op.operation == platform::FileOperation::Flush ? 1 : 0;
     }
     const Snapshot uninterrupted = TakeSnapshot(recorded.path());
     const CrashStateGenerator generator(recorded.path(), before, folders, operations, tornPoints);
@@ -161,6 +176,14 @@ TEST_P(CrashStatesTest, EveryStateAPowerLossLeavesConverges) {
         const auto marker = state.files.find("ver.txt");
         version.Check(marker != state.files.end() && (marker->second == "1.0.0" || marker->second == "1.0.2"), state,
                       "ver.txt reads \"" + (marker != state.files.end() ? marker->second : "(missing)") + "\"");
+        if (marker != state.files.end() && marker->second == "1.0.2") {
+          for (const auto& [name, file] : course) {
+            if (name == "ver.txt" || uninterrupted.at(name) == file.original) continue;  // not converted by the run
+            const auto own = state.files.find(name);
+            version.Check(own != state.files.end() && own->second == file.converted, state,
+                          "ver.txt reads 1.0.2 before " + name + " is converted in place");
+          }
+        }
 
         TempFolder again;
         LayOut(again.path(), state.folders, state.files);
@@ -193,8 +216,9 @@ TEST_P(CrashStatesTest, EveryStateAPowerLossLeavesConverges) {
     }
   }
 
-  std::printf("crash states, backup %s: %zu cuts, %zu states, %zu distinct checked; %zu left a backup behind\n",
-              keepBackup ? "on" : "off", cuts, generated, distinct, leftBackups);
+  std::printf("crash states, backup %s: %zu cuts, %zu states, %zu distinct checked; %zu left a backup behind; "
+              "%zu flushes of the volume, %zu of a file (ver.txt's among them)\n",
+              keepBackup ? "on" : "off", cuts, generated, distinct, leftBackups, volumeFlushes, fileFlushes);
   for (const Invariant* invariant : {&whole, &kept, &version, &converges}) {
     std::printf("  %-13s %s\n", invariant->name,
                 invariant->failed == 0 ? "held in every state"
