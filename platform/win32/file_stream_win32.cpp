@@ -106,8 +106,8 @@ void StartWriteOut(const FileHandle&) {}
 // file of that volume, and the disk's cache: on XP as on later systems. It
 // takes GENERIC_WRITE on the volume, which only an administrator gets
 // (ERROR_ACCESS_DENIED otherwise); a share has no volume to open. Wine
-// opens the drive's device but its flush fails (the callers fall back to
-// a flush per file either way).
+// opens \\.\C: but fails its flush (ERROR_INVALID_FUNCTION, 1). Either
+// way FlushTogether falls back to a flush per file.
 std::string VolumeOf(const FileHandle&, const std::string& path) {
   wchar_t root[MAX_PATH + 1];
   const std::wstring wide = AnsiToWide(path);
