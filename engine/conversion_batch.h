@@ -24,14 +24,17 @@ struct BatchLimits {
   std::uint64_t bytes;
 };
 
-// Measured natively on a virtual disk (bench/, 2,000 files of 8 KiB; see
-// docs/benchmarks.md): the cost of a run falls with the batch up to about
-// 64 files and hardly moves past 256, where the flushes are a few percent
-// of the run. 256 files keep the open temporaries (each batch holds its
-// files open until its flush) well below the descriptors that a process
-// may hold on POSIX (1,024 by default). 8 MiB bound the time of one flush,
-// during which the window cannot answer: about a quarter of a second on a
-// spinning disk of an XP PC, and the text that a failed flush wastes.
+// Measured natively (bench/: `nbr_bench run FOLDER N`, 2,000 files of
+// 8 KiB in one folder, a shared virtual machine; see docs/benchmarks.md):
+// batches of 1 file took 15.5 to 18.3 s, of 16 files 0.43 to 3 s, of 64
+// 0.24 to 2.4 s, of 256 0.21 to 2.0 s, of 1,024 0.18 to 2.0 s, the run
+// without flushes 0.14 to 1.5 s. Past 256 files a batch gains nothing that
+// the noise does not hide, and 256 open temporaries (each batch holds its
+// files open until its flush) stay well below the descriptors that a
+// process may hold on POSIX (1,024 by default). 8 MiB bound the time of
+// one flush, during which the window cannot answer (about a quarter of a
+// second on the spinning disk of an XP PC), and the text that a failed
+// flush wastes.
 inline constexpr BatchLimits kBatchLimits{256, std::uint64_t(8) << 20};
 
 class ConversionBatch {
