@@ -27,6 +27,27 @@ wine_loader_for() {
   fi
 }
 
+# Starts the prefix's wineserver and its services unless they run, detached
+# and with their output going nowhere. The first Wine program started in a
+# prefix starts the server and the prefix's services (services.exe,
+# winedevice.exe, plugplay.exe, rpcss.exe ...), which take that program's
+# standard output and error as their own and keep them open until the
+# server ends: after every other Wine program of the prefix. A test runner
+# that waits for the end of a test's output (ctest does) would then wait
+# for the prefix's other tests, however long they run. SECONDS: how long
+# the server stays after its last program ends; none: until
+# wine_stop_server.
+wine_start_server() {
+  if wineserver "-p${1:-}" </dev/null >/dev/null 2>&1; then  # else (2) one runs already
+    "$(wine64_loader)" cmd /c exit </dev/null >/dev/null 2>&1 || true  # starts the services
+  fi
+}
+
+# Ends the prefix's wineserver and its programs.
+wine_stop_server() {
+  wineserver -k 2>/dev/null || true
+}
+
 # Creates the prefix once, with unmanaged windows so that a closed box does
 # not stall without a window manager. About 15 s; minutes where 32-bit code
 # runs emulated, as wineboot then sets up the prefix's 32-bit side under the

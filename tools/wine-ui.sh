@@ -3,7 +3,9 @@
 #   start_xvfb / stop_xvfb   a private Xvfb on a free display (sets DISPLAY, XVFB_PID)
 #   start_wine_session       start_xvfb, and at the script's exit its own
 #                            on_exit (when it defines one), the prefix's Wine
-#                            processes ended and the display stopped
+#                            processes ended and the display stopped (start
+#                            the server with wine_start_server once the
+#                            prefix is prepared)
 
 # The window asks for Tahoma, whose Japanese glyphs come by font linking from
 # MS UI Gothic, and for ＭＳ ゴシック; Wine has neither, so without these
@@ -64,6 +66,6 @@ start_wine_session() {
 
 end_wine_session() {
   if declare -F on_exit >/dev/null; then on_exit || true; fi
-  wineserver -k 2>/dev/null || true
+  wine_stop_server
   stop_xvfb
 }

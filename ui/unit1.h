@@ -90,9 +90,9 @@ class TForm1 : public vcl::TForm, public engine::FileRoutines, private engine::H
 
  private:
   // Between files and chunks, and while a held file is waited for: lets
-  // the window paint and answer, at most every kAnswerInterval, first
-  // putting the new log lines into Memo1 when they are due
-  // (ProgressMemo::ShowDue).
+  // the window paint and answer, at most every answer interval
+  // (vcl::TApplication::AnswerDue), first putting the new log lines into
+  // Memo1 when they are due (ProgressMemo::ShowDue).
   void Beat() noexcept override;
   // Returns the install folder of the path that Label1 shows, in ANSI bytes.
   std::string InstallFolder() const;

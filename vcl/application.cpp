@@ -159,7 +159,7 @@ void TApplication::EndRun() {
 
 // The tick count wraps after 49.7 days; the unsigned difference is right
 // across the wrap.
-bool TApplication::AnswerDue() const { return GetTickCount() - answered_ >= kAnswerInterval; }
+bool TApplication::AnswerDue() const { return GetTickCount() - answered_ >= answerInterval_; }
 
 void TApplication::AnswerMessages() {
   HandleWaitingMessages(false);

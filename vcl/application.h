@@ -65,13 +65,17 @@ class TApplication {
   void EndRun();
   // Returns true between BeginRun and EndRun.
   bool Running() const { return running_; }
-  // Returns true when kAnswerInterval has passed since the run began or
-  // since AnswerMessages last ran: cheap, for calling between small steps.
+  // Returns true when the answer interval (kAnswerInterval unless set) has
+  // passed since the run began or since AnswerMessages last ran: cheap, for
+  // calling between small steps.
   bool AnswerDue() const;
   // During a run: handles the messages waiting in the queue, except the
   // user's input (keys, mouse, the frame's buttons), which it drops.
   void AnswerMessages();
   static constexpr unsigned kAnswerInterval = 50;  // ms
+  // Sets the answer interval; 0 answers at every step (the tests count
+  // the steps that way).
+  void SetAnswerInterval(unsigned milliseconds) { answerInterval_ = milliseconds; }
 
   // Shows `text` under `caption` with an OK button and no icon, over the
   // main form.
@@ -120,6 +124,7 @@ class TApplication {
   bool running_ = false;
   HWND runningForm_ = nullptr;   // the form whose run holds off a shutdown
   DWORD answered_ = 0;  // GetTickCount when messages were last answered
+  unsigned answerInterval_ = kAnswerInterval;  // ms
   std::wstring title_;
   std::vector<std::unique_ptr<TForm>> forms_;
   TForm* mainForm_ = nullptr;

@@ -1,19 +1,20 @@
 // A run killed at any moment loses nothing: every course file holds either
 // its original or its converted bytes, and the next run puts the tree right.
-// POSIX only: the run is a forked child, killed with SIGKILL.
-#include <chrono>
+// POSIX only: the run is a forked child, killed with SIGKILL just before the
+// n-th file operation it makes (the moment is a count, not a time, so that
+// the kills fall where they are meant to on a busy machine too).
 #include <cstdio>
 #include <random>
 #include <set>
 #include <signal.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "engine/file_conversion.h"
 #include "engine/folder_walk.h"
+#include "platform/file_seam.h"
 #include "platform/path.h"
 #include "tests/fault/fault_support.h"
 #include "tests/support/temp_folder.h"
@@ -21,16 +22,43 @@
 namespace {
 
 using namespace nbrtest;
-using Clock = std::chrono::steady_clock;
+// Counts the run's file operations; at the `stopAt`-th (from 1; 0: never)
+// it says so on `signal` and waits there to be killed.
+class StopBefore : public platform::FileSeam {
+ public:
+  StopBefore(std::size_t stopAt, int signal) : stopAt_(stopAt), signal_(signal) { platform::SetFileSeam(this); }
+  ~StopBefore() { platform::SetFileSeam(nullptr); }
+  StopBefore(const StopBefore&) = delete;
+  StopBefore& operator=(const StopBefore&) = delete;
+  platform::OsStatus Before(const platform::FileEvent&) override {
+    if (++seen == stopAt_) {
+      const char stopped = 's';
+      if (write(signal_, &stopped, 1) == 1) {
+        for (;;) pause();
+      }
+    }
+    return {};
+  }
+  void After(const platform::FileEvent&, platform::OsStatus) override {}
+  std::size_t seen = 0;
 
-// Runs UpdateFolder over `root` in a child process and kills it after
-// `delay` (never, when negative). Returns how long the child lived.
-Clock::duration RunChild(const std::string& root, bool keepBackup, Clock::duration delay) {
-  const Clock::time_point start = Clock::now();
+ private:
+  std::size_t stopAt_;
+  int signal_;
+};
+
+// Runs UpdateFolder over `root` in a child process and kills it just before
+// its `stopAt`-th file operation (never, when 0, or when the run makes
+// fewer). Returns true when the child was killed.
+bool RunChild(const std::string& root, bool keepBackup, std::size_t stopAt) {
+  int signal[2];
+  EXPECT_EQ(pipe(signal), 0);
   const pid_t child = fork();
   if (child == 0) {
+    close(signal[0]);
     int code = 0;
     try {
+      const StopBefore stop(stopAt, signal[1]);
       TestRun run(keepBackup);
       engine::UpdateFolder(root, 0, run.run);
     } catch (...) {
@@ -39,14 +67,23 @@ Clock::duration RunChild(const std::string& root, bool keepBackup, Clock::durati
     _exit(code);
   }
   EXPECT_GT(child, 0);
-  if (delay >= Clock::duration::zero()) {
-    std::this_thread::sleep_for(delay);
-    kill(child, SIGKILL);
-  }
+  close(signal[1]);
+  char stopped = 0;
+  const bool killed = read(signal[0], &stopped, 1) == 1;  // else the child ended by itself
+  close(signal[0]);
+  if (killed) kill(child, SIGKILL);
   int status = 0;
   waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
-  return Clock::now() - start;
+  EXPECT_TRUE(killed ? WIFSIGNALED(status) : (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
+  return killed;
+}
+
+// The number of file operations of a whole run over `root`.
+std::size_t OperationsOfRun(const std::string& root) {
+  const StopBefore count(0, -1);
+  TestRun run(false);
+  engine::UpdateFolder(root, 0, run.run);
+  return count.seen;
 }
 
 // The state that a kill may leave: each file whole under its own name, or
@@ -76,23 +113,23 @@ void ExpectWholeAfterKill(const Snapshot& tree, const std::vector<TreeFile>& fil
 }
 
 TEST(CrashTest, KilledRunLosesNothingAndTheNextRunsConverge) {
-  // Calibrate: how long one whole run of the child takes here.
-  Clock::duration whole;
+  // Calibrate: how many file operations one whole run makes.
+  std::size_t whole = 0;
   {
     TempFolder dir;
     WriteCourseTree(dir.path(), 1);
-    whole = RunChild(dir.path(), false, Clock::duration(-1));
+    whole = OperationsOfRun(dir.path());
   }
   std::mt19937 random(20240601);
   constexpr int kKills = 20;
   int midRun = 0;  // kills that left a run half done: a temporary, or some files converted
   for (int trial = 0; trial < kKills; ++trial) {
     // A seeded spread over the whole run, a little past its end included.
-    const auto moment = std::chrono::duration_cast<Clock::duration>(
-        whole * (double(trial) + std::uniform_real_distribution<double>(0, 1)(random)) * 1.1 / kKills);
+    const auto moment = static_cast<std::size_t>(
+        1 + double(whole) * (double(trial) + std::uniform_real_distribution<double>(0, 1)(random)) * 1.1 / kKills);
     const bool keepBackup = trial % 2 == 1;
-    const std::string when = " (trial " + std::to_string(trial) + ", killed after " +
-                             std::to_string(std::chrono::duration<double, std::milli>(moment).count()) + " ms)";
+    const std::string when = " (trial " + std::to_string(trial) + ", killed before operation " +
+                             std::to_string(moment) + " of about " + std::to_string(whole) + ")";
     TempFolder dir;
     const std::vector<TreeFile> files = WriteCourseTree(dir.path(), 100 + unsigned(trial));
     RunChild(dir.path(), keepBackup, moment);
@@ -125,7 +162,7 @@ TEST(CrashTest, KilledRunLosesNothingAndTheNextRunsConverge) {
     if (HasFailure()) return;
   }
   // The spread must have met the run while it was busy, or it shows nothing.
-  EXPECT_GE(midRun, 3) << "whole run " << std::chrono::duration<double, std::milli>(whole).count() << " ms";
+  EXPECT_GE(midRun, 3) << "whole run: " << whole << " file operations";
   std::printf("crash test: %d of %d kills fell midway through the run\n", midRun, kKills);
 }
 

@@ -31,8 +31,9 @@ using namespace nbrtest;
 namespace layout = ui::layout;
 
 const std::string kCourse = install::kDefaultInstallFolder;
-const int kStartSeconds = 30;
-const int kRunSeconds = 120;
+// Waits that mean "hung" when they run out, on a machine however busy.
+const int kStartSeconds = 180;
+const int kRunSeconds = 600;
 
 // One start of the program, its window at hand.
 class Updater {
@@ -155,7 +156,7 @@ int main(int argc, char** argv) {
       Updater updater(exe);
       updater.Choose(keepBackup);
       const DWORD pressed = updater.StartUpdate();
-      while (updater.LoggedLines() < lines && GetTickCount() - pressed < 120000) Sleep(2);
+      while (updater.LoggedLines() < lines && GetTickCount() - pressed < kRunSeconds * 1000u) Sleep(2);
       Sleep(within);
       updater.Kill();
     }

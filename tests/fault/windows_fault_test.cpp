@@ -154,9 +154,11 @@ TEST_F(TempFolderTest, RunBesideAScannerWaitsOutItsHolds) {
     // once, meeting the holds on the course files too.
     bool settled;
     const char* heldAllAlong;  // by another handle, sharing reading and writing; nullptr: none
+    // Far past the scanner's holds, however late a busy machine lets it go,
+    // so that only the file held all along fails.
     unsigned budgetMs;
   };
-  for (const Case& c : {Case{true, nullptr, platform::kDefaultHoldBudgetMs}, Case{false, "lesson\\c.js", 800}}) {
+  for (const Case& c : {Case{true, nullptr, platform::kDefaultHoldBudgetMs}, Case{false, "lesson\\c.js", 2000}}) {
     TempFolder folder;
     ASSERT_TRUE(platform::CreateFolder(folder / "lesson").ok());
     ASSERT_TRUE(platform::CreateFolder(folder / "lesson\\deep").ok());

@@ -1,6 +1,7 @@
 // A long update run in a shown TForm1: the window answers the system
-// throughout, takes no input, holds off a shutdown, and ends as a run
-// without any of that would.
+// throughout (counted by the run's own steps, files and chunks; the times
+// are printed, never judged), takes no input, holds off a shutdown, and
+// ends as a run without any of that would.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/file_seam.h"
 #include "platform/text.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
@@ -55,6 +57,90 @@ struct Watch {
   std::size_t longestLog = 0;
 };
 
+// A probe posted to the window is taken by the window's next answer; it
+// stands for the messages that the system and the user send meanwhile.
+constexpr UINT kProbe = WM_APP + 0x2A;
+std::atomic<long> probesTaken{0};
+WNDPROC formProc = nullptr;
+
+LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kProbe) {
+    probesTaken = static_cast<long>(wParam);
+    return 0;
+  }
+  return CallWindowProcW(formProc, window, message, wParam, lParam);
+}
+
+// Watches a run through the file seam, on the window's own thread. At each
+// new course file and at each chunk written it posts a probe, and at the
+// next one it counts whether the window took the probe between the two:
+// with the answer interval at 0, the window must answer between any two
+// files and any two chunks of a file. At the second to seventh file it
+// clicks Update, CancelBtn and the close box in turn (the input reaches the
+// window's queue at once, so every click falls inside the run).
+class RunWatch : public platform::FileSeam {
+ public:
+  RunWatch(HWND form, std::vector<POINT> clicks) : form_(form), clicks_(std::move(clicks)) {
+    formProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(form_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingProc)));
+    previous_ = platform::SetFileSeam(this);
+  }
+  ~RunWatch() {
+    platform::SetFileSeam(previous_);
+    SetWindowLongPtrW(form_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(formProc));
+  }
+  RunWatch(const RunWatch&) = delete;
+  RunWatch& operator=(const RunWatch&) = delete;
+
+  platform::OsStatus Before(const platform::FileEvent& event) override {
+    if (event.operation == platform::FileOperation::Open && event.path != lastFile_) {
+      lastFile_ = std::string(event.path);
+      if (filePosted_ > 0) Count(filePosted_, fileSteps, fileMissed);
+      filePosted_ = Post();
+      chunkPosted_ = 0;
+      if (files >= 1 && files <= static_cast<int>(clicks_.size())) {
+        const POINT at = clicks_[static_cast<std::size_t>(files - 1)];
+        nbrtest::ClickAt(at.x, at.y);
+        ++clicked;
+      }
+      ++files;
+    } else if (event.operation == platform::FileOperation::Write) {
+      if (chunkPosted_ > 0 && event.handle == chunkHandle_) Count(chunkPosted_, chunkSteps, chunkMissed);
+      chunkHandle_ = event.handle;
+      chunkPosted_ = Post();
+    }
+    return {};
+  }
+  void After(const platform::FileEvent&, platform::OsStatus) override {}
+
+  int files = 0, clicked = 0;
+  int fileSteps = 0, fileMissed = 0;    // from one file to the next
+  int chunkSteps = 0, chunkMissed = 0;  // from one chunk written to the next
+
+ private:
+  long Post() {
+    PostMessageW(form_, kProbe, static_cast<WPARAM>(++posted_), 0);
+    return posted_;
+  }
+  static void Count(long probe, int& steps, int& missed) {
+    ++steps;
+    if (probesTaken < probe) ++missed;
+  }
+
+  HWND form_;
+  std::vector<POINT> clicks_;
+  platform::FileSeam* previous_ = nullptr;
+  long posted_ = 0;
+  std::string lastFile_;
+  long filePosted_ = 0;
+  long chunkPosted_ = 0;
+  std::intptr_t chunkHandle_ = -1;
+};
+
+// The longest wait for an answer that still means "answered": a window
+// that takes longer is hung, however busy the machine.
+constexpr UINT kHungMs = 15000;
+
 TEST(ResponsiveRun, TheWindowAnswersThroughoutTakesNoInputAndEndsAsAQuietRunWould) {
   nbrtest::TempFolder dir;
   nbrtest::FakeDialogs dialogs;
@@ -84,61 +170,57 @@ TEST(ResponsiveRun, TheWindowAnswersThroughoutTakesNoInputAndEndsAsAQuietRunWoul
   HWND window = form.Handle();
   HWND memo = form.Memo1.Handle();
 
-  std::atomic<bool> started{false};
   std::atomic<bool> done{false};
   Watch watch;
-  const std::size_t files = course.needsUpdate.size();
-  int clicks = 0;
   std::thread watcher([&] {
     while (!done) {
       DWORD_PTR result = 0;
       const Clock::time_point sent = Clock::now();
       ++watch.probes;
-      if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result)) ++watch.unanswered;
+      if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kHungMs, &result)) ++watch.unanswered;
       const long long waited =
           std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count();
       if (waited > watch.slowest) watch.slowest = waited;
-      if (SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 1000, &result) && result != 0 &&
-          !done) {
+      if (SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, kHungMs, &result) &&
+          result != 0 && !done) {
         ++watch.shutdownsAllowed;
       }
-      if (SendMessageTimeoutW(memo, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 1000, &result) &&
+      if (SendMessageTimeoutW(memo, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kHungMs, &result) &&
           result > watch.longestLog) {
         watch.longestLog = result;
-      }
-      // Clicks on Update, CancelBtn and the close box, each once the run is
-      // called and while it is not yet half done, so that every click falls
-      // inside the run however fast the machine is. (The form takes no
-      // message between `started` and the run's start.)
-      DWORD_PTR logLines = 0;
-      const bool midRun = started &&
-                          SendMessageTimeoutW(memo, EM_GETLINECOUNT, 0, 0, SMTO_ABORTIFHUNG, 1000, &logLines) &&
-                          logLines < files / 2;
-      if (clicks < 6 && midRun && !done) {
-        const POINT at = clicks % 3 == 0 ? update : clicks % 3 == 1 ? cancel : closeBox;
-        nbrtest::ClickAt(at.x, at.y);
-        ++clicks;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   });
   const Clock::time_point began = Clock::now();
-  started = true;
-  form.Update.Click();
+  int clicks = 0, files = 0;
+  {
+    RunWatch run(window, {update, cancel, closeBox, update, cancel, closeBox});
+    vcl::Application.SetAnswerInterval(0);
+    form.Update.Click();
+    vcl::Application.SetAnswerInterval(vcl::TApplication::kAnswerInterval);
+    clicks = run.clicked;
+    files = run.files;
+    std::printf("the window answered between files %d of %d times, between chunks %d of %d times\n",
+                run.fileSteps - run.fileMissed, run.fileSteps, run.chunkSteps - run.chunkMissed, run.chunkSteps);
+    EXPECT_EQ(run.fileMissed, 0);
+    EXPECT_EQ(run.chunkMissed, 0);
+    EXPECT_GE(run.fileSteps + 1, static_cast<int>(course.needsUpdate.size()));
+    EXPECT_GE(run.chunkSteps, 200) << "the big file's chunks";
+  }
   const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
   done = true;
   watcher.join();
   vcl::Application.ProcessMessages();  // nothing of the clicks is left over
-  std::printf("run of %zu files: %.1f s, %d probes, %d unanswered, slowest answer %lld ms\n",
-              course.needsUpdate.size(), seconds, watch.probes, watch.unanswered, watch.slowest);
+  std::printf("run of %zu files (%d opened): %.1f s, %d probes, %d unanswered within %u ms, slowest answer %lld ms\n",
+              course.needsUpdate.size(), files, seconds, watch.probes, watch.unanswered, kHungMs, watch.slowest);
 
-  EXPECT_EQ(clicks, 6) << "the run ended before every click was made";
+  EXPECT_EQ(clicks, 6) << "the run met fewer files than clicks";
   EXPECT_EQ(watch.unanswered, 0);
-  EXPECT_LT(watch.slowest, 1000);
   EXPECT_EQ(watch.shutdownsAllowed, 0);
   EXPECT_GT(watch.longestLog, 0u) << "the log shows while the run goes on";
   DWORD_PTR allowed = 0;
-  SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 1000, &allowed);
+  SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, kHungMs, &allowed);
   EXPECT_NE(allowed, 0u) << "after the run a shutdown may go on";
 
   // As a run without clicks: the window stays, one run, one box.

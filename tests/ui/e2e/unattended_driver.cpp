@@ -295,13 +295,17 @@ const std::vector<std::pair<std::string, Case>> kCases = {
 
 }  // namespace
 
+// unattended_driver EXE [CASES]: runs the first CASES cases (all unless
+// given) on EXE.
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: unattended_driver EXE\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: unattended_driver EXE [CASES]\n");
     return 2;
   }
+  const std::size_t cases = argc == 3 ? std::strtoul(argv[2], nullptr, 10) : kCases.size();
   CreateDirectoryA(kLogFolder, nullptr);
-  for (const auto& [what, run] : kCases) {
+  for (std::size_t c = 0; c < cases && c < kCases.size(); ++c) {
+    const auto& [what, run] = kCases[c];
     const int before = Failures();
     run(argv[1], what);
     std::printf("%s: %s\n", Failures() == before ? "ok" : "FAILED", what.c_str());
