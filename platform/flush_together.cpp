@@ -12,8 +12,10 @@ FlushOutcome FlushTogether(const std::vector<OutputFile*>& files, const std::vec
   std::vector<std::string> volumeOf(files.size());
   for (std::size_t i = 0; i < files.size(); ++i) volumeOf[i] = backend::VolumeOf(files[i]->handle(), paths[i]);
   std::vector<bool> durable(files.size(), false);
+  std::vector<bool> tried(files.size(), false);  // the file's volume was flushed, or failed to be
   for (std::size_t i = 0; i < files.size(); ++i) {
-    if (durable[i] || volumeOf[i].empty()) continue;
+    if (tried[i] || volumeOf[i].empty()) continue;
+    for (std::size_t j = i; j < files.size(); ++j) tried[j] = tried[j] || volumeOf[j] == volumeOf[i];
     const OsStatus flushed = Observed(FileEvent::OnName(FileOperation::FlushVolume, volumeOf[i]), [&](FileEvent&) {
       return backend::FlushVolume(volumeOf[i], files[i]->handle());
     });
