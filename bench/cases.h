@@ -2,7 +2,7 @@
 // rows of the table, as data. Words in braces stand for the run's settings
 // (bench/run.cpp fills them in): {D} the data folder, {DRV} the engine's
 // bench driver, {P1} and {P2} the detection patterns, {MIB} the size of the
-// big files, {FILES} the tree's files, {SMALL} the small files, {FLOOR} the
+// big files, {FILES} the tree's files, {FLOOR} the
 // floor case's file in MiB, {CHUNK} the engine's chunk in KiB, {WINE} and {WDRV} the Wine loader and the
 // Windows build of the driver, {WTREE} that build's tree, and {W:name} the
 // Windows form (Z:\...) of {D}/name.
@@ -95,6 +95,24 @@ inline std::vector<Command> RunOfWork(const std::vector<Command>& peers = {}) {
   return commands;
 }
 
+// The whole update of COUNT files of 8 KiB in one folder ({D}/small<COUNT>),
+// durable (each batch flushed) and without flushes; natively, or with the
+// Windows build under Wine (whose FlushFileBuffers calls fsync, which the
+// shim makes return at once too). Named "durable-COUNT" and
+// "wine-durable-COUNT".
+inline Case DurabilityCase(int count, bool windows) {
+  const std::string n = std::to_string(count);
+  std::vector<std::string> run = {"{DRV}", "run", "{D}/work"};
+  if (windows) run = {"{WINE}", "{WDRV}", "run", "{W:work}"};
+  return {.name = (windows ? "wine-durable-" : "durable-") + n,
+          .title = n + " files of 8 KiB" + (windows ? ", Windows build ({WTREE})" : ""),
+          .prepare = {.remove = {"{D}/work"}, .linkTree = {{"{D}/small" + n, "{D}/work"}}},
+          .commands = {{.label = "nbr run", .pipeline = {run}, .output = "{D}/log"},
+                       {.label = "nbr run, no flush", .pipeline = {run}, .output = "{D}/log", .noFlush = true}},
+          .rows = {{"nbr run", "nbr run, no flush"}},
+          .windows = windows};
+}
+
 inline std::vector<Case> Cases() {
   return {
       ConvertCase("convert", "lines.js", "convert one file, {MIB} MiB lines"),
@@ -144,11 +162,12 @@ inline std::vector<Case> Cases() {
        .commands = RunOfWork({{.label = "grep -rlF + sed -i",
                                .pipeline = {GrepTree("{D}/work"), {"xargs", "-r", "sed", "-i", "-f", "{D}/rows.sed"}}}}),
        .rows = {{"nbr run", "grep -rlF + sed -i"}, {"nbr run, no flush", "grep -rlF + sed -i"}}},
-      {.name = "durability",
-       .title = "{SMALL} files of 8 KiB",
-       .prepare = {.remove = {"{D}/work"}, .linkTree = {{"{D}/small", "{D}/work"}}},
-       .commands = RunOfWork(),
-       .rows = {{"nbr run", "nbr run, no flush"}}},
+      DurabilityCase(200, false),
+      DurabilityCase(2000, false),
+      DurabilityCase(20000, false),
+      DurabilityCase(200, true),
+      DurabilityCase(2000, true),
+      DurabilityCase(20000, true),
       // The Windows build of the same driver under Wine, against the native
       // one: the window has no command line, so the console driver stands
       // in for it.

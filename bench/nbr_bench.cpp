@@ -5,7 +5,10 @@
 //   detect FILE...   NeedsUpdate on each file; prints how many need it
 //   walk FOLDER      the walk's listings and name tests alone, reading no
 //                    file; prints how many course files it met
-//   run FOLDER       UpdateFolder, no backup kept; prints the log's counts
+//   run FOLDER [N]   UpdateFolder, no backup kept, in batches of N files
+//                    (the engine's batches when not given); prints the
+//                    log's counts and the flushes made (of a file, of a
+//                    volume)
 //   noop             does nothing (the start-up time of the program)
 //   chunk            prints the engine's chunk in KiB (what it reads at once)
 //   rows sed|perl|sd the replacement table's rows for a peer tool, from the
@@ -25,6 +28,7 @@
 #include "engine/patterns.h"
 #include "engine/scratch_buffer.h"
 #include "engine/stream_converter.h"
+#include "platform/file_seam.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
 #include "platform/io_error.h"
@@ -122,6 +126,27 @@ int Usage() {
   return 2;
 }
 
+// Counts the flushes that succeed, for its lifetime (a seam of the file
+// services, which costs a call per operation).
+class FlushCounter : public platform::FileSeam {
+ public:
+  FlushCounter() : previous_(platform::SetFileSeam(this)) {}
+  ~FlushCounter() { platform::SetFileSeam(previous_); }
+  FlushCounter(const FlushCounter&) = delete;
+  FlushCounter& operator=(const FlushCounter&) = delete;
+  platform::OsStatus Before(const platform::FileEvent&) override { return {}; }
+  void After(const platform::FileEvent& event, platform::OsStatus result) override {
+    if (!result.ok()) return;
+    if (event.operation == platform::FileOperation::Flush) ++files;
+    if (event.operation == platform::FileOperation::FlushVolume) ++volumes;
+  }
+  long files = 0;
+  long volumes = 0;
+
+ private:
+  platform::FileSeam* previous_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,13 +170,16 @@ int main(int argc, char** argv) {
       std::printf("%ld\n", hits);
     } else if (mode == "walk" && args.size() == 1) {
       std::printf("%ld\n", Walk(args[0]));
-    } else if (mode == "run" && args.size() == 1) {
+    } else if (mode == "run" && (args.size() == 1 || args.size() == 2)) {
       CountingSink sink;
       std::int32_t count = 0;
       engine::FixedRoutines routines(false, codePage);
       engine::UpdateRun run{routines, count, sink};
+      if (args.size() == 2) run.limits.files = std::stoul(args[1]);
+      FlushCounter flushes;
       engine::UpdateFolder(args[0], 0, run);
-      std::printf("%ld converted, %ld failed\n", sink.converted, sink.failed);
+      std::printf("%ld converted, %ld failed, %ld flushes of a file, %ld of a volume\n", sink.converted, sink.failed,
+                  flushes.files, flushes.volumes);
     } else if (mode == "chunk" && args.empty()) {
       std::printf("%zu\n", engine::kChunkSize >> 10);
     } else if (mode == "rows" && args.size() == 1) {

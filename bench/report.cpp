@@ -144,10 +144,21 @@ void Report::PrintGoals() const {
     const long above = PeakKib("memory", row.label) - PeakKib("memory", row.reference);
     Goal("the long line at most 1 MiB above the 1 MiB line", "%.0f KiB above", double(above), 0, Met(above <= 1024));
   }
-  const double files = std::atof(Setting("files").c_str());
-  if (files > 0) {
-    Goal("the flush before the rename", "%.2f ms per file of 8 KiB",
-         (Median("durability", "nbr run") - Median("durability", "nbr run, no flush")) / files * 1000);
+  for (const char* count : {"200", "2000", "20000"}) {
+    for (const std::string prefix : {"durable-", "wine-durable-"}) {
+      const std::string c = prefix + count;
+      if (!Has(c, "nbr run")) continue;
+      const double durable = Ratio(c, "nbr run", "nbr run, no flush");
+      std::string log = Setting("log " + c);
+      while (!log.empty() && log.back() == '\n') log.pop_back();
+      const std::string what = std::string(count) + " files of 8 KiB" + (prefix == "durable-" ? "" : ", Windows build") +
+                               " (" + log + ")";
+      if (c == "durable-2000") {
+        Goal("durable at most 1.5 x no flush, " + what, "%.2f x", durable, 0, Met(durable <= 1.5));
+      } else {
+        Goal("durable against no flush, " + what, "%.2f x", durable);
+      }
+    }
   }
   const std::string wine = Setting("wine");
   const char* windows = "nbr convert, Windows build under Wine";
@@ -170,9 +181,12 @@ void Report::Print() const {
   std::printf("\n");
   PrintGoals();
   std::printf("\n");
-  std::printf("bench: convert %.1fx cat, convert %.2fx dd, detect %.1fx cat, walk %.1fx find, peak %.0f MiB\n",
-              Ratio("convert", "nbr update, no flush", "cat"), Ratio("floor", "nbr convert", "dd"),
-              Ratio("detect", "nbr detect", "cat"), Ratio("walk", "nbr walk", "find"), double(OwnPeakKib()) / 1024);
+  std::printf(
+      "bench: convert %.1fx cat, convert %.2fx dd, detect %.1fx cat, walk %.1fx find, durable %.2fx no-flush, peak %.0f "
+      "MiB\n",
+      Ratio("convert", "nbr update, no flush", "cat"), Ratio("floor", "nbr convert", "dd"),
+      Ratio("detect", "nbr detect", "cat"), Ratio("walk", "nbr walk", "find"),
+      Ratio("durable-2000", "nbr run", "nbr run, no flush"), double(OwnPeakKib()) / 1024);
 }
 
 }  // namespace bench

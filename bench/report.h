@@ -25,8 +25,8 @@ class Report {
   void AddRun(const std::string& c, const std::string& label, double wallSeconds, long peakKib);
   // Adds a table row: `label`'s runs of case `c` against `reference`'s.
   void AddRow(const std::string& c, const std::string& title, const std::string& label, const std::string& reference);
-  // Records a setting: "files", the durability case's files; "wine", the
-  // Windows tree.
+  // Records a setting: "wine", the Windows tree; "log CASE", what the
+  // driver printed in a durability case (its counts and flushes).
   void Set(const std::string& name, const std::string& value);
   void AddWindowRun(const WindowRun& run);
 

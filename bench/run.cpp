@@ -2,9 +2,10 @@
 //   nbr_bench_run NAME=VALUE...
 // with data=FOLDER (the generated data, see tools/bench.sh), drv=PROGRAM (the
 // engine's bench driver), noflush=LIBRARY (the flush shim), rounds=N,
-// slow-rounds=N, mib=N, files=N (the tree), small=N (the durability case's
-// files); for the Windows case wine=LOADER, wdrv=PROGRAM and wine-tree=NAME;
-// window=FILE for the window's case, as tools/bench-window.sh prints it.
+// slow-rounds=N, mib=N, files=N (the tree); for the Windows cases
+// wine=LOADER, wdrv=PROGRAM and wine-tree=NAME; window=FILE for the window's
+// case, as tools/bench-window.sh prints it; cases=NAME,NAME... to run only
+// those cases (all when not given).
 //
 // Every case runs its commands side by side: several rounds, the order
 // rotated each round, each run after its preparation and a sync; the table
@@ -276,7 +277,6 @@ int main(int argc, char** argv) {
   words.Add("P2", "lastIndexOf(\"\\\\\")");
   words.Add("MIB", settings.Need("mib"));
   words.Add("FILES", settings.Need("files"));
-  words.Add("SMALL", settings.Need("small"));
   words.Add("CHUNK", settings.Need("chunk-kib"));
   words.Add("FLOOR", settings.Need("floor-mib"));
   words.Add("WINE", settings.Get("wine"));
@@ -285,15 +285,18 @@ int main(int argc, char** argv) {
 
   CheckPeers(words, settings.Need("noflush"));
   bench::Report report;
+  const std::string only = "," + settings.Get("cases") + ",";
   for (const bench::Case& c : bench::Cases()) {
     if (c.windows && settings.Get("wine").empty()) continue;
+    if (only != ",," && only.find("," + c.name + ",") == std::string::npos) continue;
     RunCase(c, words, settings, report);
+    // The durable runs' logs tell their flushes (the same with the shim).
+    if (c.name.find("durable-") != std::string::npos) report.Set("log " + c.name, ReadFile(words("{D}/log")));
     if (c.name == "tree" && settings.Number("files") == 100000) {
       const std::string log = ReadFile(words("{D}/log"));
       if (log.rfind("1000 converted, 0 failed", 0) != 0) Fail("the tree run logged: " + log);
     }
   }
-  report.Set("files", settings.Need("small"));
   if (!settings.Get("wine").empty()) report.Set("wine", settings.Get("wine-tree"));
   if (!settings.Get("window").empty()) {
     std::istringstream lines(ReadFile(settings.Get("window")));

@@ -14,39 +14,6 @@ namespace {
 using platform::IoOperation;
 using platform::ThrowIfFailed;
 
-// Creates the temporary `target` for `source` and writes the converted text
-// of `source` into it, flushed to disk and closed. Returns false, creating
-// nothing, when `source` is no plain file (a link, a device), or when the
-// temporary's name is longer than the system accepts or is taken (by a
-// folder, or by a leftover that could not be removed).
-bool WriteConverted(const std::string& source, platform::TemporaryFile& target,
-                    const platform::CodePage& codePage, Heartbeat* heartbeat) {
-  platform::InputFile in;
-  const platform::OsStatus opened = in.Open(source);
-  if (opened.condition() == platform::FileError::NotPlainFile) return false;
-  ThrowIfFailed(opened, IoOperation::Open, source);
-  const std::string name = TemporaryNameOf(source);
-  const platform::OsStatus created = target.Create(name);
-  if (created.condition() == platform::FileError::NameTooLong) return false;
-  if (!created.ok() && platform::GetAttributes(name) != platform::kNoSuchFile) return false;
-  ThrowIfFailed(created, IoOperation::Create, source, name);
-  platform::OutputFile& out = target.file();
-  StreamConverter converter(codePage);
-  for (;;) {
-    std::size_t got = 0;
-    ThrowIfFailed(in.Read(converter.Reserve(kChunkSize), kChunkSize, got), IoOperation::Read, source);
-    if (got == 0) break;
-    const std::string_view converted = converter.Commit(got);
-    ThrowIfFailed(out.Write(converted.data(), converted.size()), IoOperation::Write, source, target.path());
-    if (heartbeat != nullptr) heartbeat->Beat();
-  }
-  const std::string_view rest = converter.Finish();
-  ThrowIfFailed(out.Write(rest.data(), rest.size()), IoOperation::Write, source, target.path());
-  ThrowIfFailed(out.Flush(), IoOperation::Flush, source, target.path());
-  ThrowIfFailed(out.Close(), IoOperation::Write, source, target.path());
-  return true;
-}
-
 }  // namespace
 
 FileNeed NeedOf(const std::string& path) {
@@ -68,33 +35,73 @@ void RecoverTemporary(const std::string& temporaryPath) {
   }
 }
 
-bool UpdateFile(const std::string& path, bool keepBackup, const platform::CodePage& codePage,
-                Heartbeat* heartbeat) {
-  const std::string backup = BackupNameOf(path);
-  // A taken backup name makes the rename below fail: no need to convert.
-  if (platform::GetAttributes(backup) != platform::kNoSuchFile) return false;
-  platform::TemporaryFile temporary;  // removed on every way out but the commit
+bool Conversion::Write(const std::string& path, bool keepBackup, const platform::CodePage& codePage,
+                       Heartbeat* heartbeat) {
+  path_ = path;
+  keepBackup_ = keepBackup;
+  // A taken backup name makes the rename in Commit fail: no need to convert.
+  if (platform::GetAttributes(BackupNameOf(path)) != platform::kNoSuchFile) return false;
+  platform::InputFile in;
+  const platform::OsStatus opened = in.Open(path);
+  if (opened.condition() == platform::FileError::NotPlainFile) return false;
+  ThrowIfFailed(opened, IoOperation::Open, path);
   // The backup's name is as long as the temporary's: past the system's
   // limit the rename would fail, so the file fails as such a rename does.
-  if (!WriteConverted(path, temporary, codePage, heartbeat)) return false;
+  const std::string name = TemporaryNameOf(path);
+  temporary_ = std::make_unique<platform::TemporaryFile>();
+  const platform::OsStatus created = temporary_->Create(name);
+  if (created.condition() == platform::FileError::NameTooLong) return false;
+  if (!created.ok() && platform::GetAttributes(name) != platform::kNoSuchFile) return false;
+  ThrowIfFailed(created, IoOperation::Create, path, name);
+  platform::OutputFile& out = temporary_->file();
+  StreamConverter converter(codePage);
+  for (;;) {
+    std::size_t got = 0;
+    ThrowIfFailed(in.Read(converter.Reserve(kChunkSize), kChunkSize, got), IoOperation::Read, path);
+    if (got == 0) break;
+    const std::string_view converted = converter.Commit(got);
+    ThrowIfFailed(out.Write(converted.data(), converted.size()), IoOperation::Write, path, name);
+    size_ += converted.size();
+    if (heartbeat != nullptr) heartbeat->Beat();
+  }
+  const std::string_view rest = converter.Finish();
+  ThrowIfFailed(out.Write(rest.data(), rest.size()), IoOperation::Write, path, name);
+  size_ += rest.size();
+  out.StartWriteOut();
+  return true;
+}
 
-  if (!platform::MoveNoReplace(path, backup).ok()) return false;
-  const platform::OsStatus renamed = temporary.MoveTo(path);
+bool Conversion::Commit() {
+  ThrowIfFailed(temporary_->file().Close(), IoOperation::Write, path_, temporary_->path());
+  const std::string backup = BackupNameOf(path_);
+  if (!platform::MoveNoReplace(path_, backup).ok()) {
+    temporary_.reset();
+    return false;
+  }
+  const platform::OsStatus renamed = temporary_->MoveTo(path_);
   if (!renamed.ok()) {
     // With the original back in its place the temporary goes; without it,
     // the converted text stays under the temporary's name, which the next
     // run's RecoverTemporary moves into the empty place.
-    if (!platform::MoveNoReplace(backup, path).ok()) temporary.Keep();
-    ThrowIfFailed(renamed, IoOperation::Rename, path, TemporaryNameOf(path));
+    if (!platform::MoveNoReplace(backup, path_).ok()) temporary_->Keep();
+    ThrowIfFailed(renamed, IoOperation::Rename, path_, TemporaryNameOf(path_));
   }
-  if (!keepBackup) platform::RemoveFile(backup);  // a read-only backup stays
+  if (!keepBackup_) platform::RemoveFile(backup);  // a read-only backup stays
   return true;
+}
+
+bool UpdateFile(const std::string& path, bool keepBackup, const platform::CodePage& codePage,
+                Heartbeat* heartbeat) {
+  Conversion conversion;
+  if (!conversion.Write(path, keepBackup, codePage, heartbeat)) return false;
+  ThrowIfFailed(conversion.file().Flush(), IoOperation::Flush, path, conversion.temporaryPath());
+  return conversion.Commit();
 }
 
 bool FixedRoutines::NeedsUpdate(const std::string& path) { return engine::NeedsUpdate(path); }
 
-bool FixedRoutines::UpdateFile(const std::string& path) {
-  return engine::UpdateFile(path, keepBackup_, codePage_, heartbeat_);
+bool FixedRoutines::ConvertFile(const std::string& path, Conversion& into) {
+  return into.Write(path, keepBackup_, codePage_, heartbeat_);
 }
 
 }  // namespace engine

@@ -2,11 +2,15 @@
 // backslash path handling and the rewrite through the replacement table.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/course_names.h"  // BackupNameOf, TemporaryNameOf
 #include "engine/run_sink.h"
 #include "platform/code_page.h"
+#include "platform/file_stream.h"
+#include "platform/temporary_file.h"
 
 namespace engine {
 
@@ -31,8 +35,10 @@ FileNeed NeedOf(const std::string& path);
 // Throws platform::IoError when the file cannot be opened or read.
 bool NeedsUpdate(const std::string& path);
 
-// Converts the file `path` (for which NeedsUpdate answered true). The
-// converted text goes to a fresh temporary file beside it, flushed to disk;
+// Converts the file `path` (for which NeedsUpdate answered true) on its
+// own, with a flush of its own: Conversion::Write, its temporary's flush,
+// Conversion::Commit. The converted text goes to a fresh temporary file
+// beside it, flushed to disk;
 // then the original is moved to its backup name and the temporary takes the
 // original's name; the backup is deleted unless `keepBackup` (a failed
 // deletion is ignored). Returns false, changing nothing, when the original
@@ -54,15 +60,53 @@ bool NeedsUpdate(const std::string& path);
 bool UpdateFile(const std::string& path, bool keepBackup, const platform::CodePage& codePage,
                 Heartbeat* heartbeat = nullptr);
 
+// UpdateFile in two steps, so that one flush can make the temporaries of
+// many files durable between them (engine/conversion_batch.h): Write
+// converts the file into its temporary, which stays open; once its data is
+// durable, Commit makes the renames. Destroyed before Commit, it removes
+// the temporary: the file is as it was.
+class Conversion {
+ public:
+  // Converts `path` (for which NeedsUpdate answered true) into a fresh
+  // temporary beside it, and starts writing it out
+  // (OutputFile::StartWriteOut); the temporary stays open. Returns false,
+  // creating nothing, in UpdateFile's cases that are found before its
+  // renames: the backup's name is taken, `path` is no plain file, the
+  // temporary's or the backup's name would be too long, the temporary's
+  // name is taken. Throws platform::IoError, naming `path` (and the
+  // temporary, when the failure was on that), on any other failure to read
+  // or write, leaving the file as it was. `heartbeat` (when given, not
+  // owned) beats after each chunk written. Call it once.
+  bool Write(const std::string& path, bool keepBackup, const platform::CodePage& codePage,
+             Heartbeat* heartbeat = nullptr);
+  // The open temporary, to be flushed; its name.
+  platform::OutputFile& file() { return temporary_->file(); }
+  const std::string& temporaryPath() const { return temporary_->path(); }
+  // The bytes written into the temporary.
+  std::uint64_t size() const { return size_; }
+  // Requires Write's success and the temporary's data durable. Closes the
+  // temporary and makes UpdateFile's renames and the backup's deletion
+  // (unless Write's `keepBackup`): returns false, removing the temporary,
+  // when the original cannot be moved to its backup name; throws
+  // platform::IoError as UpdateFile does.
+  bool Commit();
+
+ private:
+  std::string path_;
+  bool keepBackup_ = false;
+  std::uint64_t size_ = 0;
+  std::unique_ptr<platform::TemporaryFile> temporary_;  // removed unless committed
+};
+
 // The per-file routines of a run with one backup switch and code page
-// throughout: NeedsUpdate and UpdateFile above.
+// throughout: NeedsUpdate and Conversion::Write above.
 class FixedRoutines : public FileRoutines {
  public:
   // `heartbeat` (when given, not owned) beats while files are converted.
   FixedRoutines(bool keepBackup, const platform::CodePage& codePage, Heartbeat* heartbeat = nullptr)
       : keepBackup_(keepBackup), codePage_(codePage), heartbeat_(heartbeat) {}
   bool NeedsUpdate(const std::string& path) override;
-  bool UpdateFile(const std::string& path) override;
+  bool ConvertFile(const std::string& path, Conversion& into) override;
 
  private:
   bool keepBackup_;

@@ -1,5 +1,6 @@
 #include "engine/folder_walk.h"
 
+#include "engine/conversion_batch.h"
 #include "engine/course_names.h"
 #include "engine/file_check.h"
 #include "engine/file_conversion.h"
@@ -31,16 +32,17 @@ std::vector<FolderEntry> ListRecovered(const std::string& folder) {
   return recovered ? platform::ListFolder(folder, kPassedOver) : entries;
 }
 
-// The walk that UpdateFolder and CheckFolder share: `treat(path, depth,
-// spelled)` for each file whose name the walk treats, then each subfolder at
-// depth + 2. `recover`: put right the temporaries found on the way. Each
+// The walk that UpdateFolder, CheckFolder and UndoFolder share:
+// `treat(folder, path, depth, spelled)` for each file that `selects` picks,
+// then each subfolder at depth + 2, then `leave(folder)` while it is still
+// pinned. `recover`: put right the temporaries found on the way. Each
 // folder is pinned until it and everything below it is done, so that no
 // step of the walk in it can be led into another folder; a folder that
 // cannot be pinned (a link, a junction, gone) yields nothing.
-// `selects(name)` picks the files to treat (IsTreatedName unless given).
-template <typename Treat>
-void Walk(const std::string& folder, int depth, bool recover, Treat& treat,
-          bool (*selects)(std::string_view) = &IsTreatedName) {
+// `selects(name)` picks the files to treat.
+template <typename Treat, typename Leave>
+void Walk(const std::string& folder, int depth, bool recover, Treat& treat, Leave& leave,
+          bool (*selects)(std::string_view)) {
   platform::PinnedFolder pinned;
   if (!pinned.Pin(folder).ok()) return;
   const std::vector<FolderEntry> entries =
@@ -48,48 +50,41 @@ void Walk(const std::string& folder, int depth, bool recover, Treat& treat,
 
   for (const FolderEntry& entry : entries) {
     if (IsFolder(entry) || !selects(entry.name)) continue;
-    treat(platform::JoinPath(folder, entry.name), depth, entry.spelled);
+    treat(folder, platform::JoinPath(folder, entry.name), depth, entry.spelled);
   }
 
   for (const FolderEntry& entry : entries) {
     if (!IsFolder(entry) || !entry.spelled || (entry.attributes & platform::kAttrReparsePoint) != 0) continue;
-    Walk(platform::JoinPath(folder, entry.name), depth + 2, recover, treat, selects);
+    Walk(platform::JoinPath(folder, entry.name), depth + 2, recover, treat, leave, selects);
   }
+  leave(folder);
 }
 
 }  // namespace
 
 void UpdateFolder(const std::string& folder, int depth, UpdateRun& run) {
-  auto treat = [&run](const std::string& path, int fileDepth, bool spelled) {
-    // A name that the code page cannot spell reaches no file: the file
-    // cannot be treated, and is logged as failed under the listing's name.
-    if (!spelled) {
-      run.log.FileLogged({fileDepth, path, Outcome::Failed, 0});
-      return;
-    }
-    if (!run.routines.NeedsUpdate(path)) return;
-    if (run.routines.UpdateFile(path)) {
-      ++run.convertedCount;
-      run.log.FileLogged({fileDepth, path, Outcome::Converted, run.convertedCount});
-    } else {
-      run.log.FileLogged({fileDepth, path, Outcome::Failed, 0});
-    }
+  ConversionBatch batch(run.routines, run.convertedCount, run.log, run.heartbeat, run.limits);
+  auto treat = [&batch](const std::string& in, const std::string& path, int fileDepth, bool spelled) {
+    batch.Treat(in, path, fileDepth, spelled);
   };
-  Walk(folder, depth, true, treat);
+  auto leave = [&batch](const std::string& in) { batch.Leave(in); };
+  Walk(folder, depth, true, treat, leave, &IsTreatedName);
+  batch.Complete();  // nothing left when `folder` was walked; else it was not pinned
 }
 
 void CheckFolder(const std::string& folder, int depth, ProgressSink& log, const platform::CodePage& codePage) {
-  auto treat = [&log, &codePage](const std::string& path, int fileDepth, bool spelled) {
+  auto treat = [&log, &codePage](const std::string&, const std::string& path, int fileDepth, bool spelled) {
     // What an update would fail is logged as failed, not as due.
     const CheckVerdict verdict = spelled ? CheckFile(path, codePage) : CheckVerdict::Fails;
     if (verdict == CheckVerdict::Unchanged) return;
     log.FileLogged({fileDepth, path, verdict == CheckVerdict::Due ? Outcome::Due : Outcome::Failed, 0});
   };
-  Walk(folder, depth, false, treat);
+  auto leave = [](const std::string&) {};
+  Walk(folder, depth, false, treat, leave, &IsTreatedName);
 }
 
 void UndoFolder(const std::string& folder, int depth, UndoRun& run) {
-  auto treat = [&run](const std::string& backup, int fileDepth, bool spelled) {
+  auto treat = [&run](const std::string&, const std::string& backup, int fileDepth, bool spelled) {
     if (spelled && UndoFile(backup, run.codePage)) {
       ++run.restoredCount;
       run.log.FileLogged({fileDepth, OwnerOfBackup(backup), Outcome::Restored, run.restoredCount});
@@ -100,7 +95,8 @@ void UndoFolder(const std::string& folder, int depth, UndoRun& run) {
       run.log.FileLogged({fileDepth, ownerThere ? owner : backup, Outcome::Failed, 0});
     }
   };
-  Walk(folder, depth, true, treat, &IsBackupOfTreatedName);
+  auto leave = [](const std::string&) {};
+  Walk(folder, depth, true, treat, leave, &IsBackupOfTreatedName);
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/conversion_batch.h"
 #include "engine/progress_log.h"
 #include "engine/run_sink.h"
 #include "platform/code_page.h"
@@ -14,6 +15,8 @@ struct UpdateRun {
   FileRoutines& routines;        // NeedsUpdate and UpdateFile for each course file
   std::int32_t& convertedCount;  // the run's count; the walk only increments it
   ProgressSink& log;
+  Heartbeat* heartbeat = nullptr;      // beats during a batch's flush and renames
+  BatchLimits limits = kBatchLimits;  // the size of each batch
 };
 
 // Treats every course file in `folder` and below, depth-first:
@@ -24,7 +27,10 @@ struct UpdateRun {
 //     by run.convertedCount) or a failure; a file whose name the ANSI code
 //     page cannot spell, or that the ANSI calls would not reach by its
 //     listed name (FolderEntry::spelled), is logged as a failure under the
-//     listing's name, and not opened;
+//     listing's name, and not opened; the files go in batches
+//     (ConversionBatch, run.limits): each converted into its temporary,
+//     one flush for the batch, then the renames and the lines in walk
+//     order, before the walk leaves the folder of any of them;
 //   - then each subfolder that is neither hidden nor system nor a reparse
 //     point (links and junctions are never followed) and whose name is
 //     spelled, at depth + 2.
@@ -35,7 +41,9 @@ struct UpdateRun {
 // is not walked. Before its files, a temporary left by an interrupted
 // conversion of a file in the folder (IsTemporaryName) is put right. A
 // folder that cannot be pinned or listed yields nothing.
-// Throws platform::IoError from the conversion; the walk then ends at once.
+// Throws platform::IoError from the conversion; the walk then ends, the
+// files before the one that failed being completed (converted, renamed,
+// logged) as if each had been updated on its own.
 void UpdateFolder(const std::string& folder, int depth, UpdateRun& run);
 
 // Walks `folder` and below as UpdateFolder does, in the same order, and

@@ -10,6 +10,8 @@
 
 namespace engine {
 
+class Conversion;
+
 // The routines that the walk calls for each course file. The window makes
 // them its own, so that it reads the backup switch for every file.
 class FileRoutines {
@@ -17,9 +19,9 @@ class FileRoutines {
   virtual ~FileRoutines() = default;
   // See engine::NeedsUpdate.
   virtual bool NeedsUpdate(const std::string& path) = 0;
-  // See engine::UpdateFile; the backup switch and code page are the
-  // implementer's.
-  virtual bool UpdateFile(const std::string& path) = 0;
+  // Converts `path` into `into`'s temporary: see engine::Conversion::Write;
+  // the backup switch and code page are the implementer's.
+  virtual bool ConvertFile(const std::string& path, Conversion& into) = 0;
 };
 
 // Called between steps of work that can take long (between the chunks of a

@@ -45,6 +45,17 @@ std::uint64_t Position(const FileHandle& file);
 // system's), which the file seam sets to cut calls short (FileSeam::LongestWrite).
 OsStatus Write(const FileHandle& file, const void* data, std::size_t size, std::size_t longestCall);
 OsStatus Flush(const FileHandle& file);
+// Starts writing `file`'s data out without waiting (POSIX sync_file_range);
+// nothing where the system has no such call.
+void StartWriteOut(const FileHandle& file);
+// Returns the name of the volume that the open `file` (named `path`) is on,
+// as FlushVolume takes it; empty when no flush of the whole volume is
+// possible there (a network share).
+std::string VolumeOf(const FileHandle& file, const std::string& path);
+// Flushes the volume `volume` (VolumeOf) whole: every file's data written
+// before it and every change of a name reach the disk; `file` is an open
+// file on it.
+OsStatus FlushVolume(const std::string& volume, const FileHandle& file);
 // Closes `file` (released from its owner), reporting the close's failure.
 OsStatus Close(std::intptr_t file);
 

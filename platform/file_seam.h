@@ -28,6 +28,7 @@ enum class FileOperation {
   CreateFolder,
   RemoveFolder,
   Pin,               // PinnedFolder::Pin
+  FlushVolume,       // FlushTogether: one flush of a whole volume; path: the volume
 };
 
 struct FileEvent {

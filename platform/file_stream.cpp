@@ -59,6 +59,8 @@ OsStatus OutputFile::Write(const void* data, std::size_t size) {
   return Observed(event, [&](FileEvent&) { return backend::Write(file_, data, size, longestCall); });
 }
 
+void OutputFile::StartWriteOut() { backend::StartWriteOut(file_); }
+
 OsStatus OutputFile::Flush() {
   return Observed(FileEvent::OnHandle(FileOperation::Flush, file_.get()),
                   [&](FileEvent&) { return backend::Flush(file_); });

@@ -12,7 +12,8 @@
 # x86-64 build under 64-bit Wine, so that the figure is Wine's cost and not
 # an emulator's where 32-bit programs run under emulation),
 # NBR_BENCH_WINDOW_FILES (the tree sizes of the window's case, "2000 6000
-# 20000"; empty: none). Data lives under build/bench/data and is removed at
+# 20000"; empty: none), NBR_BENCH_CASES (a comma list of the cases to run,
+# such as "durable-2000,wine-durable-2000"; all when empty). Data lives under build/bench/data and is removed at
 # the end; the table, the goals and the summary line stay in
 # build/bench/table.md.
 set -euo pipefail
@@ -21,7 +22,6 @@ cd "$(dirname "$0")/.."
 mib=${NBR_BENCH_MIB:-1024}
 treeFiles=${NBR_BENCH_FILES:-100000}
 treeFolders=${NBR_BENCH_FOLDERS:-5000}
-smallFiles=2000
 # The floor case's file stays below the system's dirty-page limit.
 floorMib=$((mib < 256 ? mib : 256))
 
@@ -59,7 +59,7 @@ bytes=$((mib << 20))
 "$gen" oneline "$D/oneline-small.js" $((1 << 20)) 400
 "$gen" nohit "$D/nohit.js" "$bytes"
 "$gen" tree "$D/tree" "$treeFiles" "$treeFolders" 1
-"$gen" files "$D/small" "$smallFiles" 8192
+for n in 200 2000 20000; do "$gen" files "$D/small$n" "$n" 8192; done
 
 # The Windows build of the same driver under Wine, when it builds.
 wineSettings=()
@@ -86,7 +86,7 @@ fi
 
 "$bin/nbr_bench_run" data="$D" drv="$drv" noflush="$bin/libnbr_noflush.so" chunk-kib="$("$drv" chunk)" floor-mib="$floorMib" \
   rounds="${NBR_BENCH_ROUNDS:-5}" slow-rounds="${NBR_BENCH_SLOW_ROUNDS:-3}" mib="$mib" files="$treeFiles" \
-  small="$smallFiles" "${wineSettings[@]}" "${windowSettings[@]}" >"$table"
+  cases="${NBR_BENCH_CASES:-}" "${wineSettings[@]}" "${windowSettings[@]}" >"$table"
 echo
 cat "$table"
 tail -n 1 "$table" >"$table.summary"

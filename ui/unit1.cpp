@@ -83,7 +83,7 @@ void TForm1::Button1Click() {
 void TForm1::QuitBtnClick() { Close(); }
 
 void TForm1::UpdateFolder(const std::string& folder, int depth) {
-  engine::UpdateRun run{*this, ConvertedCount, Memo1};
+  engine::UpdateRun run{*this, ConvertedCount, Memo1, this};
   engine::UpdateFolder(folder, depth, run);
 }
 
@@ -92,8 +92,8 @@ bool TForm1::NeedsUpdate(const std::string& path) {
   return engine::NeedsUpdate(path);
 }
 
-bool TForm1::UpdateFile(const std::string& path) {
-  return engine::UpdateFile(path, backup.Checked(), platform::CodePage::Ansi(), this);
+bool TForm1::ConvertFile(const std::string& path, engine::Conversion& into) {
+  return into.Write(path, backup.Checked(), platform::CodePage::Ansi(), this);
 }
 
 void TForm1::Beat() noexcept {

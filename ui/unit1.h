@@ -76,13 +76,13 @@ class TForm1 : public vcl::TForm, public engine::FileRoutines, private engine::H
   void QuitBtnClick();
 
   // Updates the course files in `folder` and below; see engine::UpdateFolder.
-  // The walk calls NeedsUpdate and UpdateFile below for each course file.
+  // The walk calls NeedsUpdate and ConvertFile below for each course file.
   void UpdateFolder(const std::string& folder, int depth);
   // See engine::NeedsUpdate; first lets the window answer, when due.
   bool NeedsUpdate(const std::string& path) override;
-  // See engine::UpdateFile, with the ANSI code page; the backup switch is
-  // the state of `backup` as this call reads it.
-  bool UpdateFile(const std::string& path) override;
+  // See engine::Conversion::Write, with the ANSI code page; the backup
+  // switch is the state of `backup` as this call reads it.
+  bool ConvertFile(const std::string& path, engine::Conversion& into) override;
   // See install::CheckInstallFolder, IsOldVersion, WriteNewVersion.
   bool CheckInstallFolder(const std::string& folder);
   bool IsOldVersion(const std::string& folder);

@@ -1,5 +1,6 @@
 // The calls beneath InputFile and OutputFile on POSIX file descriptors.
 #include <cerrno>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -91,6 +92,38 @@ OsStatus Write(const FileHandle& file, const void* data, std::size_t size, std::
 OsStatus Flush(const FileHandle& file) {
   if (fsync(Fd(file)) != 0) return LastError();
   return OsStatus();
+}
+
+// The batch flush rests on syncfs: it returns once every dirty page and
+// every metadata change of the file system is written and (ext4, XFS,
+// btrfs with barriers) the disk's cache flushed, and since Linux 5.8 it
+// reports a write-back error met since the descriptor was opened. Which
+// file met it is then found by each file's fsync (the fallback), whose
+// own error cursor syncfs leaves untouched. sync_file_range only starts
+// the write-back of each file early, so that syncfs finds little to wait
+// for; it promises nothing itself.
+void StartWriteOut(const FileHandle& file) {
+#ifdef SYNC_FILE_RANGE_WRITE
+  sync_file_range(Fd(file), 0, 0, SYNC_FILE_RANGE_WRITE);  // EINVAL, ENOSYS: nothing started
+#else
+  (void)file;
+#endif
+}
+
+std::string VolumeOf(const FileHandle& file, const std::string&) {
+  struct stat st;
+  if (fstat(Fd(file), &st) != 0) return {};
+  return "device " + std::to_string(static_cast<unsigned long long>(st.st_dev));
+}
+
+OsStatus FlushVolume(const std::string&, const FileHandle& file) {
+#ifdef __linux__
+  if (syncfs(Fd(file)) != 0) return LastError();
+  return OsStatus();
+#else
+  (void)file;
+  return OsStatus::Error(ENOSYS);
+#endif
 }
 
 OsStatus Close(std::intptr_t file) {

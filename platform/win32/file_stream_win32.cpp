@@ -1,8 +1,10 @@
 // The calls beneath InputFile and OutputFile on Win32 file handles.
 #include <algorithm>
+#include <string>
 
 #include "platform/backend.h"
 #include "platform/win32/handle_name.h"
+#include "platform/text.h"
 #include "platform/win32/windows_api.h"
 
 namespace platform {
@@ -98,6 +100,47 @@ OsStatus Write(const FileHandle& file, const void* data, std::size_t size, std::
 OsStatus Flush(const FileHandle& file) {
   if (!FlushFileBuffers(Handle(file))) return LastError();
   return OsStatus();
+}
+
+// Windows writes a file's data out lazily on its own; nothing to start.
+void StartWriteOut(const FileHandle&) {}
+
+// FlushFileBuffers on a handle to the volume (\\.\C:, or \\?\Volume{...}
+// for a volume mounted in a folder) flushes the data and metadata of every
+// file of that volume, and the disk's cache: on XP as on later systems. It
+// takes GENERIC_WRITE on the volume, which only an administrator gets
+// (ERROR_ACCESS_DENIED otherwise); a share has no volume to open. Wine
+// opens \\.\C: but fails its flush (ERROR_INVALID_FUNCTION, 1). Either
+// way FlushTogether falls back to a flush per file.
+std::string VolumeOf(const FileHandle&, const std::string& path) {
+  wchar_t root[MAX_PATH + 1];
+  const std::wstring wide = AnsiToWide(path);
+  if (!GetVolumePathNameW(wide.c_str(), root, MAX_PATH)) return {};
+  std::wstring volume = root;  // C:\, C:\mounted\ or \\server\share\ (with a final backslash)
+  if (volume.size() == 3 && volume[1] == L':') {
+    volume = L"\\\\.\\" + volume.substr(0, 2);
+  } else {
+    wchar_t name[MAX_PATH + 1];
+    if (!GetVolumeNameForVolumeMountPointW(root, name, MAX_PATH)) return {};  // a share
+    volume = name;  // \\?\Volume{...}\, opened without its final backslash
+    volume.pop_back();
+  }
+  std::string bytes;
+  for (wchar_t c : volume) {
+    if (c > 0x7f) return {};
+    bytes += static_cast<char>(c);
+  }
+  return bytes;
+}
+
+OsStatus FlushVolume(const std::string& volume, const FileHandle&) {
+  const HANDLE handle = CreateFileA(volume.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return LastError();
+  const bool flushed = FlushFileBuffers(handle) != 0;
+  const OsStatus status = flushed ? OsStatus() : LastError();
+  CloseHandle(handle);
+  return status;
 }
 
 OsStatus Close(std::intptr_t file) {

@@ -25,9 +25,11 @@ void LayOut(const std::string& root, const std::set<std::string>& folders, const
   for (const auto& [name, bytes] : files) WriteBytes(platform::JoinPath(root, name), bytes);
 }
 
-// The run of the window's update: the walk, then the version marker.
+// The run of the window's update: the walk, in batches of kCrashBatches,
+// then the version marker.
 void UpdateRun(const std::string& root, bool keepBackup) {
   TestRun run(keepBackup);
+  run.run.limits = kCrashBatches;
   engine::UpdateFolder(root, 0, run.run);
   install::WriteNewVersion(root);
 }
@@ -213,6 +215,11 @@ void CrashCheck::Add(const CrashRecord& record) {
   for (const auto& [name, file] : record.course) before[name] = file.original;
   const CrashStateGenerator generator(record.root, before, record.folders, record.operations, tornPoints_);
   cuts_ += generator.cuts();
+  for (const RecordedOperation& op : record.operations) {
+    if (!op.ok) continue;
+    volumeFlushes_ += op.operation == platform::FileOperation::FlushVolume ? 1 : 0;
+    fileFlushes_ += op.operation == platform::FileOperation::Flush ? 1 : 0;
+  }
   DistinctStates seen(generator);
   for (std::size_t cut = 0; cut < generator.cuts(); ++cut) {
     generator.ForEachState(cut, [&](const CrashState& state) {
@@ -242,6 +249,14 @@ void CrashCheck::CheckState(const CrashRecord& record, const CrashState& state) 
   const auto marker = state.files.find("ver.txt");
   version_.Check(marker != state.files.end() && (marker->second == "1.0.0" || marker->second == "1.0.2"), state,
                  "ver.txt reads \"" + (marker != state.files.end() ? marker->second : "(missing)") + "\"");
+  if (marker != state.files.end() && marker->second == "1.0.2") {
+    for (const auto& [name, file] : record.course) {
+      if (name == "ver.txt" || record.uninterrupted.at(name) == file.original) continue;  // not converted by the run
+      const auto own = state.files.find(name);
+      version_.Check(own != state.files.end() && own->second == file.converted, state,
+                     "ver.txt reads 1.0.2 before " + name + " is converted in place");
+    }
+  }
   if (!secondRuns_) return;
   const std::string failure = SecondRun(record, state);
   converges_.Check(failure.empty(), state, failure);
@@ -278,10 +293,12 @@ std::string CrashCheck::SecondRun(const CrashRecord& record, const CrashState& s
 }
 
 void CrashCheck::Expect(const std::string& title) const {
-  std::printf("crash states, %s: %zu records, %zu cuts, %zu states, %zu distinct checked%s\n", title.c_str(),
-              records_, cuts_, generated_, distinct_,
+  std::printf("crash states, %s: %zu records, %zu cuts, %zu states, %zu distinct checked%s; %zu flushes of the "
+              "volume, %zu of a file (ver.txt's among them)\n",
+              title.c_str(), records_, cuts_, generated_, distinct_,
               secondRuns_ ? ("; " + std::to_string(leftBackups_) + " left a backup behind").c_str()
-                          : " (second runs where the record is checked)");
+                          : " (second runs where the record is checked)",
+              volumeFlushes_, fileFlushes_);
   for (const Invariant* invariant : {&whole_, &kept_, &version_, &converges_}) {
     if (invariant == &converges_ && !secondRuns_) continue;
     std::printf("  %-13s %s\n", invariant->name,

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/conversion_batch.h"
 #include "tests/fault/crash_states.h"
 #include "tests/fault/file_recorder.h"
 #include "tests/support/file_bytes.h"
@@ -33,8 +34,14 @@ struct CrashRecord {
   Snapshot uninterrupted;  // the tree after the run
 };
 
+// The batches of the recorded runs and of the second runs: three files or
+// 1 MiB, so that the course's files to convert go in several batches of
+// more than one file.
+inline constexpr engine::BatchLimits kCrashBatches{3, std::uint64_t(1) << 20};
+
 // Lays `course` and `folders` out in a fresh folder and records the
-// window's update run over it (the walk, then the version marker).
+// window's update run over it (the walk in batches of kCrashBatches, then
+// the version marker).
 CrashRecord RecordUpdateRun(const std::string& title, const std::map<std::string, CourseFile>& course,
                             const std::set<std::string>& folders, bool keepBackup);
 
@@ -65,6 +72,8 @@ class StatesInMemory {
 //   nothing lost   an original exists under its own or its backup name
 //                  until its converted form is on the disk under its name;
 //   ver.txt        "1.0.0" as before, or "1.0.2", never empty or torn;
+//                  "1.0.2" only with every file that the run converts
+//                  converted in place;
 //   converges      (with second runs) the state laid out on the disk and
 //                  the update run again ends with the tree of the
 //                  uninterrupted run, bar backups that the crash left
@@ -95,6 +104,7 @@ class CrashCheck {
   int tornPoints_;
   bool secondRuns_;
   std::size_t records_ = 0, generated_ = 0, distinct_ = 0, cuts_ = 0, leftBackups_ = 0;
+  std::size_t volumeFlushes_ = 0, fileFlushes_ = 0;  // in the records
   Invariant whole_{"whole files"}, kept_{"nothing lost"}, version_{"ver.txt"}, converges_{"converges"};
 };
 

@@ -58,6 +58,9 @@ CrashStateGenerator::CrashStateGenerator(const std::string& root, const Snapshot
         op.kind = Kind::Flush;
         op.inode = handles.at(recorded.handle);
         break;
+      case FileOperation::FlushVolume:
+        op.kind = Kind::FlushVolume;  // the course is on one volume
+        break;
       case FileOperation::Close:
         handles.erase(recorded.handle);
         continue;
@@ -84,7 +87,9 @@ CrashStateGenerator::CrashStateGenerator(const std::string& root, const Snapshot
 std::size_t CrashStateGenerator::LastFlushOf(int inode, std::size_t cut) const {
   std::size_t lastFlush = 0;
   for (std::size_t i = 0; i < cut; ++i) {
-    if (ops_[i].kind == Kind::Flush && ops_[i].inode == inode) lastFlush = i + 1;
+    if ((ops_[i].kind == Kind::Flush && ops_[i].inode == inode) || ops_[i].kind == Kind::FlushVolume) {
+      lastFlush = i + 1;
+    }
   }
   return lastFlush;
 }
@@ -153,7 +158,7 @@ void CrashStateGenerator::ForEachState(std::size_t cut, const std::function<void
   std::size_t ordered = 0;  // directory operations that a flush ordered
   for (std::size_t i = 0; i < cut; ++i) {
     if (IsDirectoryOp(ops_[i].kind)) directoryOps.push_back(i);
-    if (ops_[i].kind == Kind::Flush) ordered = directoryOps.size();
+    if (ops_[i].kind == Kind::Flush || ops_[i].kind == Kind::FlushVolume) ordered = directoryOps.size();
   }
   const std::string where = "cut " + std::to_string(cut) + " of " + std::to_string(ops_.size()) +
                             (cut > 0 ? " (after " + ops_[cut - 1].recorded + ")" : " (before the run)");

@@ -6,10 +6,15 @@
 //     the k persist. Its later ones may be lost, or persist as any prefix of
 //     their order; the last write of such a prefix may persist in part: a
 //     prefix of its 512-byte sectors (a torn write).
+//   - A flush of the whole volume (FileOperation::FlushVolume: syncfs, or
+//     FlushFileBuffers on the volume) is a flush of every file: all writes
+//     and truncations issued before it persist. The course is on one
+//     volume.
 //   - Directory operations (create, rename, deletion of a name; folders)
 //     persist in program order: some prefix of those among the k, which
-//     holds at least every one issued before the last flush among the k (a
-//     flush commits the file system's journal, as ext4 and NTFS do).
+//     holds at least every one issued before the last flush (of a file or
+//     of the volume) among the k (a flush commits the file system's
+//     journal, as ext4 and NTFS do).
 //   - Reads, opens and closes change nothing. A file that no name leads to
 //     is gone.
 #pragma once
@@ -62,7 +67,7 @@ class CrashStateGenerator {
   std::string ContentOf(const FileRecipe& recipe) const;
 
  private:
-  enum class Kind { Link, Rename, Unlink, MakeFolder, RemoveFolder, Write, Truncate, Flush };
+  enum class Kind { Link, Rename, Unlink, MakeFolder, RemoveFolder, Write, Truncate, Flush, FlushVolume };
   struct Op {
     Kind kind;
     std::string name;
@@ -73,7 +78,8 @@ class CrashStateGenerator {
     std::string recorded;  // the recorded operation, described
   };
   static bool IsDirectoryOp(Kind kind) { return kind <= Kind::RemoveFolder; }
-  // One past the last flush of `inode` among the first `cut` operations.
+  // One past the last flush of `inode` (or of the volume) among the first
+  // `cut` operations.
   std::size_t LastFlushOf(int inode, std::size_t cut) const;
   // The recipes that a power loss at `cut` may leave of `inode`.
   std::vector<FileRecipe> ChoicesOf(int inode, std::size_t cut) const;

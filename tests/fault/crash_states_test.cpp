@@ -1,6 +1,7 @@
 // Power loss at every moment of an update run. A run over a small course
 // (the six marker files, a few course files, one of them several chunks
-// long, a subfolder) is recorded through the file seam; from the record
+// long, a subfolder), in batches of a few files (kCrashBatches), is
+// recorded through the file seam; from the record
 // every state that a power loss may leave is built under the persistence
 // model of tests/fault/crash_states.h, and each distinct state is checked
 // as tests/fault/crash_check.h says, laid onto the disk and the update run
@@ -28,8 +29,8 @@ bool LongRun() {
   return mode != nullptr && std::string(mode) == "long";
 }
 
-// The course: marker files, two files to convert in the install folder, a
-// subfolder with a file of several chunks and a small one.
+// The course: marker files, five files to convert in the install folder
+// (two batches), a subfolder with a file of several chunks and a small one.
 std::map<std::string, CourseFile> MakeCourse(unsigned seed) {
   const platform::CodePage codePage = platform::CodePage::ShiftJis();
   std::map<std::string, CourseFile> course;
@@ -41,6 +42,9 @@ std::map<std::string, CourseFile> MakeCourse(unsigned seed) {
   add("default.htm", CourseText(1500, 1, seed + 1));
   add("finished.htm", CourseText(800, 0, seed + 2));
   add("setting.htm", CourseText(600, 0, seed + 3));
+  add("a.js", CourseText(900, 1, seed + 6));
+  add("b.htm", CourseText(400, 1, seed + 7));
+  add("c.js", CourseText(1200, 1, seed + 8));
   add("nbr.css", "body { margin: 0; }\n");
   add("lesson\\big.js", CourseText((std::size_t(5) << 19) + seed % 4096, 40, seed + 4));  // 2.5 MiB
   add("lesson\\page.htm", CourseText(700, 1, seed + 5));

@@ -7,7 +7,7 @@ using platform::FileOperation;
 const char* KindName(FileOperation kind) {
   static const char* const kNames[] = {"open",   "create", "create-or-truncate", "write",         "flush",
                                        "close",  "rename", "remove",             "create-folder", "remove-folder",
-                                       "pin"};
+                                       "pin", "flush-volume"};
   return kNames[static_cast<int>(kind)];
 }
 

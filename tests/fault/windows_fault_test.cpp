@@ -439,7 +439,9 @@ class MoveAwayRoutines : public engine::FileRoutines {
     }
     return engine::NeedsUpdate(path);
   }
-  bool UpdateFile(const std::string& path) override { return engine::UpdateFile(path, false, kShiftJis); }
+  bool ConvertFile(const std::string& path, engine::Conversion& into) override {
+    return into.Write(path, false, kShiftJis);
+  }
   int tries = 0;
   int moved = 0;
 

@@ -177,9 +177,9 @@ class FlippingForm : public ui::TForm1 {
     ++asked;
     return TForm1::NeedsUpdate(path);
   }
-  bool UpdateFile(const std::string& path) override {
+  bool ConvertFile(const std::string& path, engine::Conversion& into) override {
     converted.push_back(path);
-    const bool done = TForm1::UpdateFile(path);
+    const bool done = TForm1::ConvertFile(path, into);
     backup.SetChecked(!backup.Checked());
     return done;
   }

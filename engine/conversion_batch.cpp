@@ -1,0 +1,88 @@
+#include "engine/conversion_batch.h"
+
+#include "platform/flush_together.h"
+#include "platform/io_error.h"
+
+namespace engine {
+
+ConversionBatch::ConversionBatch(FileRoutines& routines, std::int32_t& convertedCount, ProgressSink& log,
+                                 Heartbeat* heartbeat, BatchLimits limits)
+    : routines_(routines), convertedCount_(convertedCount), log_(log), heartbeat_(heartbeat), limits_(limits) {}
+
+ConversionBatch::~ConversionBatch() = default;
+
+void ConversionBatch::Treat(const std::string& folder, const std::string& path, int depth, bool spelled) {
+  // A name that the code page cannot spell reaches no file: the file
+  // cannot be treated, and is logged as failed under the listing's name.
+  if (!spelled) {
+    Add(folder, {depth, path, nullptr});
+    return;
+  }
+  auto conversion = std::make_unique<Conversion>();
+  bool converted = false;
+  try {
+    if (!routines_.NeedsUpdate(path)) return;
+    converted = routines_.ConvertFile(path, *conversion);
+  } catch (const platform::IoError&) {
+    // Not handled here: the run ends on it, but only once the files before
+    // this one are where the file-by-file update would have left them.
+    conversion.reset();
+    Complete();
+    throw;
+  }
+  if (converted) {
+    ++files_;
+    bytes_ += conversion->size();
+    Add(folder, {depth, path, std::move(conversion)});
+  } else {
+    Add(folder, {depth, path, nullptr});
+  }
+  if (files_ >= limits_.files || bytes_ >= limits_.bytes) Complete();
+}
+
+void ConversionBatch::Add(const std::string& folder, Entry entry) {
+  entries_.push_back(std::move(entry));
+  lastFolder_ = folder;
+}
+
+void ConversionBatch::Leave(const std::string& folder) {
+  if (!entries_.empty() && lastFolder_ == folder) Complete();
+}
+
+void ConversionBatch::Complete() {
+  // Taken out first: whatever this throws, the batch is empty after it,
+  // and the files not completed are put back by their owners.
+  std::vector<Entry> entries = std::move(entries_);
+  entries_.clear();
+  files_ = 0;
+  bytes_ = 0;
+  std::vector<platform::OutputFile*> files;
+  std::vector<std::string> paths;
+  for (Entry& entry : entries) {
+    if (entry.conversion == nullptr) continue;
+    files.push_back(&entry.conversion->file());
+    paths.push_back(entry.conversion->temporaryPath());
+  }
+  const platform::FlushOutcome flushed = platform::FlushTogether(files, paths, heartbeat_);
+  std::size_t flushedFiles = 0;
+  for (Entry& entry : entries) {
+    bool converted = false;
+    if (entry.conversion != nullptr) {
+      if (flushedFiles++ == flushed.durable) {
+        platform::ThrowIfFailed(flushed.status, platform::IoOperation::Flush, entry.path,
+                                entry.conversion->temporaryPath());
+      }
+      converted = entry.conversion->Commit();
+      entry.conversion.reset();
+      if (heartbeat_ != nullptr) heartbeat_->Beat();
+    }
+    if (converted) {
+      ++convertedCount_;
+      log_.FileLogged({entry.depth, entry.path, Outcome::Converted, convertedCount_});
+    } else {
+      log_.FileLogged({entry.depth, entry.path, Outcome::Failed, 0});
+    }
+  }
+}
+
+}  // namespace engine

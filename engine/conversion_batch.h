@@ -1,0 +1,90 @@
+// The update of a run's course files in batches: each file converted into
+// its temporary, then one flush (platform::FlushTogether) for the whole
+// batch, then each file's renames and log line, in the walk's order. A
+// file's outcome, its line and its number are those that the file-by-file
+// update (UpdateFile for each) gives.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/file_conversion.h"
+#include "engine/progress_log.h"
+#include "engine/run_sink.h"
+
+namespace engine {
+
+// When a batch is full: at `files` converted files or `bytes` of their
+// converted text, whichever comes first.
+struct BatchLimits {
+  std::size_t files;
+  std::uint64_t bytes;
+};
+
+// Measured natively (bench/: `nbr_bench run FOLDER N`, 2,000 files of
+// 8 KiB in one folder, a shared virtual machine; see docs/benchmarks.md):
+// batches of 1 file took 15.5 to 18.3 s, of 16 files 0.43 to 3 s, of 64
+// 0.24 to 2.4 s, of 256 0.21 to 2.0 s, of 1,024 0.18 to 2.0 s, the run
+// without flushes 0.14 to 1.5 s. Past 256 files a batch gains nothing that
+// the noise does not hide, and 256 open temporaries (each batch holds its
+// files open until its flush) stay well below the descriptors that a
+// process may hold on POSIX (1,024 by default). 8 MiB bound the time of
+// one flush, during which the window cannot answer (about a quarter of a
+// second on the spinning disk of an XP PC), and the text that a failed
+// flush wastes.
+inline constexpr BatchLimits kBatchLimits{256, std::uint64_t(8) << 20};
+
+class ConversionBatch {
+ public:
+  // The batch of `routines`' conversions, logging into `log` and counting
+  // into `convertedCount`; `heartbeat` (when given, not owned) beats
+  // during its flush and its renames.
+  ConversionBatch(FileRoutines& routines, std::int32_t& convertedCount, ProgressSink& log, Heartbeat* heartbeat,
+                  BatchLimits limits);
+  ConversionBatch(const ConversionBatch&) = delete;
+  ConversionBatch& operator=(const ConversionBatch&) = delete;
+  // Removes the temporaries of the files not completed: they stay as they
+  // were (the run ended on an error).
+  ~ConversionBatch();
+
+  // Treats the course file `path` of the folder `folder` at `depth`, next
+  // in walk order: when `spelled` is false, a failure; else NeedsUpdate,
+  // and where true ConvertFile into the batch (a false answer is a
+  // failure). Completes the batch when it is full. Throws platform::IoError
+  // from NeedsUpdate or the conversion after completing the files before
+  // it (Complete), which then throws first when it fails itself.
+  void Treat(const std::string& folder, const std::string& path, int depth, bool spelled);
+  // Called before the walk releases the pin of `folder`: completes the
+  // batch when it holds a file of `folder`, so that every rename is made
+  // while the folder is pinned.
+  void Leave(const std::string& folder);
+  // Makes the batch's temporaries durable with one flush, then commits
+  // each file (Conversion::Commit) and logs each line (a success numbered
+  // by the count, or a failure), in order; the batch is then empty.
+  // Throws platform::IoError at the first file whose flush or commit
+  // fails, the files before it completed and those after it left as they
+  // were: where the file-by-file update would have stopped.
+  void Complete();
+
+ private:
+  struct Entry {
+    int depth;
+    std::string path;
+    std::unique_ptr<Conversion> conversion;  // null: a failure to log
+  };
+  void Add(const std::string& folder, Entry entry);
+  FileRoutines& routines_;
+  std::int32_t& convertedCount_;
+  ProgressSink& log_;
+  Heartbeat* heartbeat_;
+  BatchLimits limits_;
+  std::vector<Entry> entries_;
+  std::string lastFolder_;  // the folder of the last entry
+  std::size_t files_ = 0;   // entries with a conversion
+  std::uint64_t bytes_ = 0;
+};
+
+}  // namespace engine
