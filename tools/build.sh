@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds one tree: build.sh native|asan|win32|win64|fuzz|dist
+# [TARGET...] (only those targets, when named)
 #   native  GCC, for fast tests and benchmarks        -> build/native
 #   asan    GCC with AddressSanitizer and UBSan      -> build/asan
 #   win32   mingw-w64 i686: the shipped program      -> build/win32
@@ -9,6 +10,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tree=$1
+shift
+targets=("$@")
 jobs=$(nproc)
 
 configure() {
@@ -38,4 +41,4 @@ case "$tree" in
     exit 0 ;;
   *) echo "unknown tree: $tree" >&2; exit 2 ;;
 esac
-cmake --build "build/$tree" -j "$jobs"
+cmake --build "build/$tree" -j "$jobs" ${targets[@]:+--target "${targets[@]}"}
