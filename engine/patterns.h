@@ -1,7 +1,8 @@
-// The detection patterns and the replacement table, each text once. Each
-// "\\" in the course's text is two backslash bytes. Everything the searches
-// and the converter need from them (probes, lengths, how far to look) is
-// derived here at compile time; adding a row is one line of kRows.
+// The replacement table, each text once; each row says whether its searched
+// text is also a detection pattern. Each "\\" in the course's text is two
+// backslash bytes. Everything the searches and the converter need from the
+// rows (the detection patterns, probes, lengths, how far to look) is derived
+// here at compile time; adding a row is one line of kRows.
 #pragma once
 
 #include <array>
@@ -9,28 +10,54 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/byte_search.h"
+#include "engine/probe.h"
 
 namespace engine::patterns {
+
+// What a row's searched text is for.
+enum class Role {
+  Replaced,  // replaced in the files that the conversion rewrites
+  Detected,  // that, and a detection pattern: a file holding it needs the update
+};
 
 // One row of the replacement table.
 struct Row {
   std::string_view searched;
   std::string_view replacement;
+  Role role;
 };
 
 // Applied to every line in this order.
 inline constexpr Row kRows[] = {
-    {"indexOf(\"\\\\\")", "indexOf(\"/\")"},
-    {"lastIndexOf(\"\\\\\")", "lastIndexOf(\"/\")"},
-    {"\"skeleton\\\\target.htm\"", "\"skeleton/target.htm\""},
-    {"SetLessonItemCookie(name);", "SetLessonItemCookie(name.replace(/\\\\/,\"/\"));"},
+    {"indexOf(\"\\\\\")", "indexOf(\"/\")", Role::Detected},
+    {"lastIndexOf(\"\\\\\")", "lastIndexOf(\"/\")", Role::Detected},
+    {"\"skeleton\\\\target.htm\"", "\"skeleton/target.htm\"", Role::Replaced},
+    {"SetLessonItemCookie(name);", "SetLessonItemCookie(name.replace(/\\\\/,\"/\"));", Role::Replaced},
 };
 inline constexpr std::size_t kRowCount = sizeof kRows / sizeof kRows[0];
 
-// A file needs the update when it holds one of these: the texts of rows 1 and 2.
-inline constexpr std::string_view kDetected[] = {kRows[0].searched, kRows[1].searched};
-inline constexpr std::size_t kDetectedCount = sizeof kDetected / sizeof kDetected[0];
+// Returns how many rows are detection patterns.
+constexpr std::size_t CountDetected() {
+  std::size_t count = 0;
+  for (const Row& row : kRows) count += row.role == Role::Detected ? 1 : 0;
+  return count;
+}
+
+inline constexpr std::size_t kDetectedCount = CountDetected();
+static_assert(kDetectedCount > 0, "no row of the table is a detection pattern");
+
+// Returns the searched texts of the rows marked Detected, in the rows' order.
+constexpr std::array<std::string_view, kDetectedCount> DetectedTexts() {
+  std::array<std::string_view, kDetectedCount> texts;
+  std::size_t n = 0;
+  for (const Row& row : kRows) {
+    if (row.role == Role::Detected) texts[n++] = row.searched;
+  }
+  return texts;
+}
+
+// A file needs the update when it holds one of these.
+inline constexpr std::array<std::string_view, kDetectedCount> kDetected = DetectedTexts();
 
 // The probes of the converter's search, one per row in the rows' order,
 // and of the detection search, one per pattern.
@@ -162,6 +189,6 @@ static_assert(NoReplacementFormsALaterMatch(), "a replacement can form part of a
 // The output buffer is sized for every LF becoming CR LF and every text
 // at most doubling.
 static_assert(NoRowMoreThanDoubles(), "a replacement more than doubles its text");
-static_assert(RowProbesFit() && ProbesFitTheirTexts(kDetectionProbes, kDetected));
+static_assert(RowProbesFit() && ProbesFitTheirTexts(kDetectionProbes, kDetected.data()));
 
 }  // namespace engine::patterns

@@ -8,9 +8,11 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 tools/build.sh fuzz >/dev/null
 mkdir -p build/fuzz/corpus build/fuzz/artifacts
+# The dictionary: the table's texts and the bytes the converter decides on.
+build/fuzz/fuzz/stream_dict >build/fuzz/stream.dict
 echo "== fuzz: stream_fuzzer for ${seconds} s"
 build/fuzz/fuzz/stream_fuzzer build/fuzz/corpus fuzz/corpus \
-  -dict=fuzz/stream.dict -max_len=4096 -max_total_time="$seconds" -timeout=10 \
+  -dict=build/fuzz/stream.dict -max_len=4096 -max_total_time="$seconds" -timeout=10 \
   -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=build/fuzz/artifacts/ \
   >build/fuzz/stream_fuzzer.log 2>&1 || {
   tail -n 40 build/fuzz/stream_fuzzer.log >&2

@@ -3,7 +3,8 @@
 # The Wine prefix (NBR_RUN_PREFIX, else build/run/wineprefix) gets a sample
 # course in C:\Program Files\NBR unless one is there already (delete that
 # folder for a fresh one). Without a display, the window runs under Xvfb; a
-# screenshot is saved and its path printed, and the program is then closed.
+# screenshot is saved and its path printed, and the program is then closed
+# (by a driver of the window). With one, the window stays for the user.
 # Shows the shipped 32-bit dist/NBRUpdate.exe (which `make run` builds first)
 # wherever 32-bit programs run, natively or emulated; else the x86-64 build.
 set -euo pipefail
@@ -76,56 +77,27 @@ if [ ! -e "$course/default.htm" ]; then
 else
   echo "run: using the course already in C:\\Program Files\\NBR ($course)"
 fi
-loader=$(wine_loader_for "$exe")
 
 if [ -z "${XVFB_PID:-}" ]; then
   echo "run: starting $exe"
-  exec "$loader" "$exe"
+  exec "$(wine_loader_for "$exe")" "$exe"
 fi
 
-echo "run: starting $exe"
-"$loader" "$exe" &
-program=$!
+# No display: a driver (tools/run_window/driver.cpp) starts the program,
+# waits for its window and its paint, saves a screenshot and closes it. It
+# comes from the tree of the Windows tests: where 32-bit code runs emulated,
+# the x86-64 driver, which starts at once and watches the 32-bit window.
+driver_tree=$(windows_test_tree)
+tools/build.sh "$driver_tree" run_window_driver >/dev/null
+driver=build/$driver_tree/tests/ui/run_window_driver.exe
 limit=60
 [ "$support" = emulated ] && limit=600
-window=
-started=$SECONDS
-# The form's X window: Wine names every window's X class after the program
-# (--name cannot match the Japanese caption here), and the application
-# window, of zero size, is listed too; the form is the largest one.
-form_window() {
-  local id largest= area best=0
-  for id in $(xdotool search --onlyvisible --class nbrupdate 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
-    area=$((WIDTH * HEIGHT))
-    if (( area > best )); then best=$area largest=$id; fi
-  done
-  (( best > 1 )) && echo "$largest"
-}
-while (( SECONDS - started < limit )); do
-  window=$(form_window || true)
-  [ -n "$window" ] && break
-  if ! kill -0 "$program" 2>/dev/null; then
-    echo "run: the program ended before its window appeared" >&2
-    exit 1
-  fi
-  sleep 1
-  if (( (SECONDS - started) % 10 == 0 )); then
-    echo "run: waiting for the window ($((SECONDS - started)) s)"
-  fi
-done
-if [ -z "$window" ]; then
-  echo "run: the window did not appear within $limit s" >&2
-  exit 1
-fi
-echo "run: the window appeared after $((SECONDS - started)) s"
 shot=$(dirname "$WINEPREFIX")/window.png
-# The window paints a moment after it shows (many seconds under emulation):
-# taken again until the picture holds more than one colour.
-for i in $(seq "$limit"); do
-  sleep 1
-  import -window "$window" "$shot"
-  [ "$(identify -format %k "$shot")" -gt 1 ] && break
-done
+bmp=${shot%.png}.bmp
+windows_path() { echo "Z:${1//\//\\}"; }
+echo "run: starting $exe"
+"$(wine_loader_for "$driver")" "$driver" "$(windows_path "$PWD/$exe")" "$(windows_path "$bmp")" "$limit" |
+  tr -d '\r'
+convert "$bmp" "$shot"
+rm -f "$bmp"
 echo "run: screenshot of the window: $shot"
-echo "run: closing the program (no display to work it on)"

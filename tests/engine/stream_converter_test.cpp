@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "engine/byte_search.h"
 #include "engine/file_conversion.h"
@@ -164,7 +165,7 @@ TEST_P(StreamConverterTest, PatternAroundChunkAndBlockBoundaries) {
           const std::string text = std::string(at, 'x') + row.searched + end;
           EXPECT_EQ(Convert(text, CodePage::ShiftJis(), {chunk}), nbrtest::ReferenceConvert(text, CodePage::ShiftJis()))
               << row.searched << " at " << at;
-          EXPECT_EQ(Detect(text, chunk), &row == &kReferenceRows[0] || &row == &kReferenceRows[1]);
+          EXPECT_EQ(Detect(text, chunk), nbrtest::ReferenceNeedsUpdate(text)) << row.searched << " at " << at;
         }
       }
     }
@@ -178,14 +179,28 @@ TEST_P(StreamConverterTest, ConvertingTwiceChangesNothing) {
   EXPECT_FALSE(Detect(once, 7));
 }
 
-// Random text built from the pieces that matter, near misses included.
+// The pieces that matter, for random text: the bytes around which the
+// converter decides, and for each row its texts and the near misses of its
+// searched text (without its first or its last byte, with one more byte
+// before its last, and its halves, which chance may join).
+std::vector<std::string> Pieces() {
+  std::vector<std::string> pieces = {"a", "x = 1;", " ", "\n", "\r\n", "\r", std::string(1, '\0'), "\x1A", "\\",
+                                     "\\\\", "\"", "\x82\x69", "\x95\x5C", "\x82", "\x95", "\x81\x81", "\xE0",
+                                     "\xA0", "\xFF", std::string(70, 'q')};
+  for (const nbrtest::ReferenceRow& row : kReferenceRows) {
+    const std::string& text = row.searched;
+    const std::size_t half = text.size() / 2;
+    for (std::string piece : {text, row.replacement, text.substr(1), text.substr(0, text.size() - 1),
+                              text.substr(0, text.size() - 1) + "l" + text.back(), text.substr(0, half),
+                              text.substr(half)}) {
+      pieces.push_back(std::move(piece));
+    }
+  }
+  return pieces;
+}
+
 std::string RandomText(std::mt19937& rng, std::size_t pieces) {
-  static const std::vector<std::string> kPieces = {
-      kOld1, kOld2, kOld3, kOld4, kNew4, "a", "x = 1;", " ", "\n", "\r\n", "\r", std::string(1, '\0'),
-      "\x1A", "\\", "\\\\", "\"", "index", "Of(", "\x82\x69", "\x95\x5C", "\x82", "\x95", "\x81\x81",
-      "\xE0", "ndexOf(\"\\\\\")", "astIndexOf(\"\\\\\")", "skeleton\\\\target.htm\"", "etLessonItemCookie(name);",
-      "\xA0", "\xFF", "indexOf(\"\\\\\", i)", "SetLessonItemCookie(name)", "\"skeleton\\\\target.html\"",
-      "lastIndexOf(\"\\\\\",", "okie", "n\\\\", std::string(70, 'q')};
+  static const std::vector<std::string> kPieces = Pieces();
   std::string text;
   std::uniform_int_distribution<std::size_t> pick(0, kPieces.size() - 1);
   for (std::size_t i = 0; i < pieces; ++i) text += kPieces[pick(rng)];

@@ -1,10 +1,16 @@
 #include "tests/support/reference_conversion.h"
 
 #include <algorithm>
+#include <tuple>
+
+#include "engine/patterns.h"
 
 namespace nbrtest {
 
 namespace {
+
+static_assert(std::tuple_size_v<decltype(kReferenceRows)> == engine::patterns::kRowCount,
+              "the reference and the engine's table have different numbers of rows");
 
 // Returns true when `pos` starts a character of `line`, walking forward from
 // the line's start.
@@ -50,9 +56,13 @@ std::string ReferenceConvert(const std::string& content, const platform::CodePag
 }
 
 bool ReferenceNeedsUpdate(const std::string& content) {
-  // The detection patterns are the texts of rows 1 and 2.
-  return content.find(kReferenceRows[0].searched) != std::string::npos ||
-         content.find(kReferenceRows[1].searched) != std::string::npos;
+  for (std::size_t i = 0; i < kReferenceRows.size(); ++i) {
+    if (engine::patterns::kRows[i].role == engine::patterns::Role::Detected &&
+        content.find(kReferenceRows[i].searched) != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
 }
 
 std::size_t ReferenceLeastOutput(std::size_t fed) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "engine/patterns.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
 #include "platform/io_error.h"
@@ -56,8 +57,8 @@ class CourseWriter {
     platform::ThrowIfFailed(file.Write(bytes.data(), bytes.size()), platform::IoOperation::Write, path);
     platform::ThrowIfFailed(file.Close(), platform::IoOperation::Write, path);
     const bool course = EndsWith(relative, ".js") || EndsWith(relative, ".htm");
-    const bool old = bytes.find("indexOf(\"\\\\\")") != std::string::npos ||
-                     bytes.find("lastIndexOf(\"\\\\\")") != std::string::npos;
+    const bool old = std::any_of(engine::patterns::kDetected.begin(), engine::patterns::kDetected.end(),
+                                 [&](std::string_view pattern) { return bytes.find(pattern) != std::string::npos; });
     (course && old ? summary_.needsUpdate : summary_.untouched).push_back(relative);
   }
 
