@@ -87,9 +87,14 @@ fi
 # waits for its window and its paint, saves a screenshot and closes it. It
 # comes from the tree of the Windows tests: where 32-bit code runs emulated,
 # the x86-64 driver, which starts at once and watches the 32-bit window.
-driver_tree=$(windows_test_tree)
-tools/build.sh "$driver_tree" run_window_driver >/dev/null
-driver=build/$driver_tree/tests/ui/run_window_driver.exe
+# NBR_RUN_DRIVER names one built already (make test builds it before it
+# starts this beside its other builds).
+driver=${NBR_RUN_DRIVER:-}
+if [ -z "$driver" ]; then
+  driver_tree=$(windows_test_tree)
+  tools/build.sh "$driver_tree" run_window_driver >/dev/null
+  driver=build/$driver_tree/tests/ui/run_window_driver.exe
+fi
 limit=60
 [ "$support" = emulated ] && limit=600
 shot=$(dirname "$WINEPREFIX")/window.png

@@ -83,8 +83,10 @@ else
   # then runs beside all the rest.
   tools/build.sh win32 NBRUpdate coursegen
   tools/build.sh dist
+  tools/build.sh "$tree" run_window_driver  # the driver of make run's window there
   part_done "build the shipped program"
-  timeout -k 10 2400 tests/ui/e2e/first-run.sh "$PWD/build/first-run/wineprefix" \
+  NBR_RUN_DRIVER=build/$tree/tests/ui/run_window_driver.exe \
+    timeout -k 10 2400 tests/ui/e2e/first-run.sh "$PWD/build/first-run/wineprefix" \
     </dev/null >build/first-run.log 2>&1 &
   first_run=$!
   background+=("$first_run")
