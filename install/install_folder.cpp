@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <optional>
+#include <string>
 
 #include "platform/file_stream.h"
 #include "platform/files.h"
@@ -15,12 +16,15 @@ namespace {
 using platform::IoOperation;
 using platform::ThrowIfFailed;
 
-constexpr const char* kMarkerFiles[] = {"ver.txt", "cookie.js", "default.htm",
-                                        "finished.htm", "setting.htm", "nbr.css"};
 constexpr const char kVersionFile[] = "ver.txt";
+constexpr const char* kMarkerFiles[] = {kVersionFile,   "cookie.js",   "default.htm",
+                                        "finished.htm", "setting.htm", "nbr.css"};
 constexpr const char kNewVersion[] = "1.0.2";
 constexpr const char* kOldVersions[] = {"1.0.0", "1.0.1"};
-constexpr std::size_t kVersionLength = 5;
+// Every version the marker names is as long as the new one.
+constexpr std::size_t kVersionLength = sizeof kNewVersion - 1;
+static_assert(std::char_traits<char>::length(kOldVersions[0]) == kVersionLength &&
+              std::char_traits<char>::length(kOldVersions[1]) == kVersionLength);
 }  // namespace
 
 bool CheckInstallFolder(const std::string& folder) {
