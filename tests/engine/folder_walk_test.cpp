@@ -86,25 +86,22 @@ TEST_F(FolderWalkTest, CheckFindsTheFilesOfTheUpdateInItsOrderAndChangesNothing)
   const std::string temporary = engine::TemporaryNameOf(dir / "lesson\\f.htm");
   WriteBytes(temporary, "x.ind");
 
-  struct Files : engine::ProgressSink {
-    void FileLogged(const LoggedFile& file) override { logged.push_back(file); }
-    std::vector<LoggedFile> logged;
-  } checked;
+  nbrtest::VectorSink checked;
   engine::CheckFolder(dir.path(), 0, checked);
   EXPECT_EQ(ReadBytes(temporary), "x.ind");
   for (const char* name : {"a.js", "lesson\\f.htm", "lesson\\g.js", "lesson\\deep\\h.js"}) {
     EXPECT_EQ(ReadBytes(dir / name), kOld) << name;
   }
   const std::vector<std::wstring> updated = Walk();
-  ASSERT_EQ(checked.logged.size(), 4u);
+  ASSERT_EQ(checked.files.size(), 4u);
   ASSERT_EQ(updated.size(), 4u);
   for (std::size_t i = 0; i < updated.size(); ++i) {
-    const LoggedFile& file = checked.logged[i];
+    const LoggedFile& file = checked.files[i];
     EXPECT_EQ(file.outcome, Outcome::Due);
     EXPECT_EQ(FormatLogLine({file.depth, file.path, Outcome::Converted, static_cast<std::int32_t>(i + 1)}),
               updated[i]);
   }
-  EXPECT_EQ(FormatLogLine(checked.logged[0]), Wide(dir / "a.js") + L"  アップデートが必要");
+  EXPECT_EQ(FormatLogLine(checked.files[0]), Wide(dir / "a.js") + L"  アップデートが必要");
 }
 
 TEST_F(FolderWalkTest, WhichNamesAndFoldersAreTreated) {

@@ -7,20 +7,18 @@
 #include <vector>
 
 #include "engine/folder_walk.h"
+#include "tests/support/vector_sink.h"
 #include "ui/run_log.h"
 
 namespace nbrtest {
 
 // Each file logged as `outcome`, numbered from 1 when Converted.
 inline std::vector<std::string> ExpectedLogLines(const std::string& folder, engine::Outcome outcome) {
-  struct Files : engine::ProgressSink {
-    void FileLogged(const engine::LoggedFile& file) override { logged.push_back(file); }
-    std::vector<engine::LoggedFile> logged;
-  } due;
+  VectorSink due;
   engine::CheckFolder(folder, 0, due);
   std::vector<std::string> lines;
   std::int32_t ordinal = 0;
-  for (engine::LoggedFile file : due.logged) {
+  for (engine::LoggedFile file : due.files) {
     file.outcome = outcome;
     file.ordinal = outcome == engine::Outcome::Converted ? ++ordinal : 0;
     lines.push_back(ui::WideToUtf8(engine::FormatLogLine(file)));
