@@ -78,9 +78,10 @@ void ConversionBatch::Complete() {
     }
     if (converted) {
       ++convertedCount_;
-      log_.FileLogged({entry.depth, entry.path, Outcome::Converted, convertedCount_});
+      log_.FileLogged(
+          {.depth = entry.depth, .path = entry.path, .outcome = Outcome::Converted, .ordinal = convertedCount_});
     } else {
-      log_.FileLogged({entry.depth, entry.path, Outcome::Failed, 0});
+      log_.FileLogged({.depth = entry.depth, .path = entry.path, .outcome = Outcome::Failed, .ordinal = 0});
     }
   }
 }

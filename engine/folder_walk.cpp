@@ -77,7 +77,10 @@ void CheckFolder(const std::string& folder, int depth, ProgressSink& log, const 
     // What an update would fail is logged as failed, not as due.
     const CheckVerdict verdict = spelled ? CheckFile(path, codePage) : CheckVerdict::Fails;
     if (verdict == CheckVerdict::Unchanged) return;
-    log.FileLogged({fileDepth, path, verdict == CheckVerdict::Due ? Outcome::Due : Outcome::Failed, 0});
+    log.FileLogged({.depth = fileDepth,
+                    .path = path,
+                    .outcome = verdict == CheckVerdict::Due ? Outcome::Due : Outcome::Failed,
+                    .ordinal = 0});
   };
   auto leave = [](const std::string&) {};
   Walk(folder, depth, false, treat, leave, &IsTreatedName);
@@ -87,12 +90,16 @@ void UndoFolder(const std::string& folder, int depth, UndoRun& run) {
   auto treat = [&run](const std::string&, const std::string& backup, int fileDepth, bool spelled) {
     if (spelled && UndoFile(backup, run.codePage)) {
       ++run.restoredCount;
-      run.log.FileLogged({fileDepth, OwnerOfBackup(backup), Outcome::Restored, run.restoredCount});
+      run.log.FileLogged({.depth = fileDepth,
+                          .path = OwnerOfBackup(backup),
+                          .outcome = Outcome::Restored,
+                          .ordinal = run.restoredCount});
     } else {
       // The course file's name where there is one, else the backup's.
       const std::string owner = OwnerOfBackup(backup);
       const bool ownerThere = spelled && platform::GetAttributes(owner) != platform::kNoSuchFile;
-      run.log.FileLogged({fileDepth, ownerThere ? owner : backup, Outcome::Failed, 0});
+      run.log.FileLogged(
+          {.depth = fileDepth, .path = ownerThere ? owner : backup, .outcome = Outcome::Failed, .ordinal = 0});
     }
   };
   auto leave = [](const std::string&) {};

@@ -67,6 +67,7 @@ int RunInWindow(UnattendedRun& run) {
   vcl::Application.ProcessMessages();
   run.shown = &form->Memo1;
   run.routines = form;
+  run.heartbeat = form;
   int code = kExitDone;
   {
     const TForm1::Run shown(*form);

@@ -139,7 +139,10 @@ int RunUnattended(const UnattendedRun& run) {
       } else {
         std::int32_t convertedCount = 0;
         engine::FixedRoutines fixed(run.keepBackup, platform::CodePage::Ansi());
-        engine::UpdateRun update{run.routines != nullptr ? *run.routines : fixed, convertedCount, lines};
+        engine::UpdateRun update{.routines = run.routines != nullptr ? *run.routines : fixed,
+                                 .convertedCount = convertedCount,
+                                 .log = lines,
+                                 .heartbeat = run.heartbeat};
         engine::UpdateFolder(run.folder, 0, update);
         if (run.keepBackup && wasOld) install::KeepOldVersion(run.folder);
         install::WriteNewVersion(run.folder);

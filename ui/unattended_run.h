@@ -35,6 +35,9 @@ struct UnattendedRun {
   // The per-file routines (the window's), not owned; null: the engine's,
   // with keepBackup and the ANSI code page.
   engine::FileRoutines* routines = nullptr;
+  // Beats during a batch's flush and renames (the window's), not owned; may
+  // be null.
+  engine::Heartbeat* heartbeat = nullptr;
   // The log file, not owned; may be null or not open.
   RunLog* log = nullptr;
   // The folder as the closing line names it; empty: `folder` decoded.

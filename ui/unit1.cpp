@@ -83,7 +83,7 @@ void TForm1::Button1Click() {
 void TForm1::QuitBtnClick() { Close(); }
 
 void TForm1::UpdateFolder(const std::string& folder, int depth) {
-  engine::UpdateRun run{*this, ConvertedCount, Memo1, this};
+  engine::UpdateRun run{.routines = *this, .convertedCount = ConvertedCount, .log = Memo1, .heartbeat = this};
   engine::UpdateFolder(folder, depth, run);
 }
 

@@ -15,7 +15,7 @@
 
 namespace ui {
 
-class TForm1 : public vcl::TForm, public engine::FileRoutines, private engine::Heartbeat {
+class TForm1 : public vcl::TForm, public engine::FileRoutines, public engine::Heartbeat {
  public:
   // Creates the window and its controls from the form description
   // (ui/form1_layout.h), hidden. Throws std::runtime_error when the system
