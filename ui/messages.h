@@ -1,6 +1,6 @@
 // The captions and texts of the window's message boxes, its error box and
 // its log file, and the program's title. The form's own captions are in
-// ui/form1_layout.h.
+// ui/unit1_layout.h.
 #pragma once
 
 namespace ui::messages {

@@ -8,7 +8,7 @@
 #include "platform/retry.h"
 #include "platform/text.h"
 #include "ui/default_folder.h"
-#include "ui/form1_layout.h"
+#include "ui/unit1_layout.h"
 #include "ui/messages.h"
 #include "vcl/ansi.h"
 #include "vcl/application.h"

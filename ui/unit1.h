@@ -18,7 +18,7 @@ namespace ui {
 class TForm1 : public vcl::TForm, public engine::FileRoutines, public engine::Heartbeat {
  public:
   // Creates the window and its controls from the form description
-  // (ui/form1_layout.h), hidden. Throws std::runtime_error when the system
+  // (ui/unit1_layout.h), hidden. Throws std::runtime_error when the system
   // cannot create them.
   TForm1();
 

@@ -7,7 +7,7 @@
 #include "platform/files.h"
 #include "platform/path.h"
 #include "tests/support/screenshot.h"
-#include "ui/form1_layout.h"
+#include "ui/unit1_layout.h"
 #include "ui/run_log.h"
 
 namespace nbrtest {

@@ -1,6 +1,6 @@
 // What the drivers that work the real NBRUpdate.exe from outside share
 // (Windows only): checks that count failures, waits, the window's boxes and
-// controls found by the captions of the form description (ui/form1_layout.h)
+// controls found by the captions of the form description (ui/unit1_layout.h)
 // and ui/messages.h, the lines of Memo1, whole files read and written through
 // the system's own calls (a driver checks what the program wrote, not our
 // file layer), and a started process. A text changed in ui/ then changes

@@ -10,7 +10,7 @@
 
 #include "tests/support/screenshot.h"
 #include "tests/vcl/real_input.h"
-#include "ui/form1_layout.h"
+#include "ui/unit1_layout.h"
 #include "ui/unit1.h"
 #include "vcl/scaling.h"
 

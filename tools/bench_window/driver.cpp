@@ -10,7 +10,7 @@
 #include "platform/text.h"
 #include "platform/win32/windows_api.h"
 #include "tests/support/window_driver.h"
-#include "ui/form1_layout.h"
+#include "ui/unit1_layout.h"
 #include "ui/messages.h"
 
 int main(int argc, char** argv) {

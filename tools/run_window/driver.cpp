@@ -16,7 +16,7 @@
 #include "platform/win32/windows_api.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/window_driver.h"
-#include "ui/form1_layout.h"
+#include "ui/unit1_layout.h"
 
 namespace {
 

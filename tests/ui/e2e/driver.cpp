@@ -28,7 +28,7 @@
 #include "tests/support/window_driver.h"
 #include "tools/coursegen/sample_course.h"
 #include "ui/error_text.h"
-#include "ui/form1_layout.h"
+#include "ui/unit1_layout.h"
 #include "ui/messages.h"
 
 namespace {

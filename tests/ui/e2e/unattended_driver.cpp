@@ -24,7 +24,7 @@
 #include "tests/support/window_driver.h"
 #include "tests/ui/expected_log.h"
 #include "tools/coursegen/sample_course.h"
-#include "ui/form1_layout.h"
+#include "ui/unit1_layout.h"
 #include "ui/messages.h"
 #include "ui/run_log.h"
 #include "vcl/single_instance.h"
