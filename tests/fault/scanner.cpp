@@ -50,6 +50,12 @@ Scanner::Scanner(const std::vector<std::string>& folders, DWORD holdMs)
   WaitForSingleObject(ready_, INFINITE);
 }
 
+bool Scanner::HasHeld(const std::string& path) const {
+  const std::wstring wide = platform::AnsiToWide(path);
+  const std::lock_guard<std::mutex> lock(heldMutex_);
+  return heldNames_.count(wide) != 0;
+}
+
 Scanner::~Scanner() {
   SetEvent(stop_);
   thread_.join();
@@ -96,6 +102,8 @@ void Scanner::Run(std::vector<std::wstring> folders) {
       if (file != INVALID_HANDLE_VALUE) {
         held.push_back({file, now + holdMs_});
         ++holds_;
+        const std::lock_guard<std::mutex> lock(heldMutex_);
+        heldNames_.insert(p.path);
       }
       const bool gone = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
       if (file != INVALID_HANDLE_VALUE || gone || now - p.since > kGiveUpMs) p.path.clear();

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +31,9 @@ class Scanner {
   bool watching() const { return watching_; }
   // The number of files held so far.
   int holds() const { return holds_.load(); }
+  // Returns true once the scanner has opened `path` (ANSI bytes, as the run
+  // names it).
+  bool HasHeld(const std::string& path) const;
 
  private:
   void Run(std::vector<std::wstring> folders);
@@ -38,6 +43,8 @@ class Scanner {
   HANDLE stop_;
   bool watching_ = false;
   std::atomic<int> holds_{0};
+  mutable std::mutex heldMutex_;
+  std::set<std::wstring> heldNames_;  // guarded by heldMutex_
   std::thread thread_;
 };
 

@@ -12,6 +12,7 @@
 #include "engine/file_conversion.h"
 #include "engine/folder_walk.h"
 #include "install/install_folder.h"
+#include "platform/file_seam.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
 #include "platform/io_error.h"
@@ -140,6 +141,28 @@ TEST_F(TempFolderTest, VersionMarkerHeldRaisesTheIoErrorAndStaysAsItWas) {
   }
 }
 
+// Lets no rename of the run start before `scanner` has opened the file
+// renamed (for at most 5 s): so the run meets the scanner's holds however
+// late a busy machine lets the scanner run, instead of by the luck of the
+// moment.
+class AfterTheScanner : public platform::FileSeam {
+ public:
+  explicit AfterTheScanner(const Scanner& scanner) : scanner_(scanner) { platform::SetFileSeam(this); }
+  ~AfterTheScanner() { platform::SetFileSeam(nullptr); }
+  AfterTheScanner(const AfterTheScanner&) = delete;
+  AfterTheScanner& operator=(const AfterTheScanner&) = delete;
+  platform::OsStatus Before(const platform::FileEvent& event) override {
+    if (event.operation != platform::FileOperation::Rename) return {};
+    const std::string from(event.path);
+    for (int waited = 0; waited < 5000 && !scanner_.HasHeld(from); waited += 2) Sleep(2);
+    return {};
+  }
+  void After(const platform::FileEvent&, platform::OsStatus) override {}
+
+ private:
+  const Scanner& scanner_;
+};
+
 // An update run (the walk, then the new version marker, as the window's
 // update does) beside a scanner that holds each new or renamed file for a
 // moment: every file is converted, no backup or temporary stays, ver.txt is
@@ -181,8 +204,11 @@ TEST_F(TempFolderTest, RunBesideAScannerWaitsOutItsHolds) {
 
     TestRun run(false);
     const DWORD start = GetTickCount();
-    engine::UpdateFolder(folder.path(), 0, run.run);
-    install::WriteNewVersion(folder.path());
+    {
+      const AfterTheScanner inTurn(scanner);
+      engine::UpdateFolder(folder.path(), 0, run.run);
+      install::WriteNewVersion(folder.path());
+    }
     const DWORD took = GetTickCount() - start;
     held.reset();
 
