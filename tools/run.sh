@@ -60,7 +60,7 @@ with_progress() {
 
 echo "run: preparing the Wine prefix $WINEPREFIX"
 with_progress "preparing the prefix" wine_prepare_ui_prefix
-[ -z "${XVFB_PID:-}" ] || wine_start_server
+[ -z "${XVFB_PID:-}" ] || wine_start_server 60
 course="$WINEPREFIX/drive_c/Program Files/NBR"
 if [ ! -e "$course/default.htm" ]; then
   echo "run: writing a sample course to C:\\Program Files\\NBR"

@@ -35,8 +35,8 @@ wine_loader_for() {
 # server ends: after every other Wine program of the prefix. A test runner
 # that waits for the end of a test's output (ctest does) would then wait
 # for the prefix's other tests, however long they run. SECONDS: how long
-# the server stays after its last program ends; none: until
-# wine_stop_server.
+# the server stays after its last program ends (a session ended by force
+# leaves nothing for longer); none: until wine_stop_server.
 wine_start_server() {
   if wineserver "-p${1:-}" </dev/null >/dev/null 2>&1; then  # else (2) one runs already
     "$(wine64_loader)" cmd /c exit </dev/null >/dev/null 2>&1 || true  # starts the services

@@ -11,6 +11,6 @@ shift 2
 . "$here/tools/wine-ui.sh"
 wine_prepare_ui_prefix
 start_wine_session
-wine_start_server
+wine_start_server 60
 loader=$(wine_loader_for "$1")
 timeout -k 5 "$seconds" "$loader" "$@"

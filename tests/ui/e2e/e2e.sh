@@ -45,7 +45,7 @@ course="$WINEPREFIX/drive_c/Program Files/NBR"
 locked=
 on_exit() { [ -z "$locked" ] || chattr -i "$locked" 2>/dev/null; }
 start_wine_session
-wine_start_server
+wine_start_server 60
 
 windows_path() { echo "Z:${1//\//\\}"; }
 loader=$(wine_loader_for "$driver")
