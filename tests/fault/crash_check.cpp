@@ -20,11 +20,6 @@ namespace nbrtest {
 
 namespace {
 
-void LayOut(const std::string& root, const std::set<std::string>& folders, const Snapshot& files) {
-  for (const std::string& folder : folders) platform::CreateFolder(platform::JoinPath(root, folder));
-  for (const auto& [name, bytes] : files) WriteBytes(platform::JoinPath(root, name), bytes);
-}
-
 // The run of the window's update: the walk, in batches of kCrashBatches,
 // then the version marker.
 void UpdateRun(const std::string& root, bool keepBackup) {
@@ -87,6 +82,11 @@ class Reader {
 
 }  // namespace
 
+void LayOutTree(const std::string& root, const std::set<std::string>& folders, const Snapshot& files) {
+  for (const std::string& folder : folders) platform::CreateFolder(platform::JoinPath(root, folder));
+  for (const auto& [name, bytes] : files) WriteBytes(platform::JoinPath(root, name), bytes);
+}
+
 CrashRecord RecordUpdateRun(const std::string& title, const std::map<std::string, CourseFile>& course,
                             const std::set<std::string>& folders, bool keepBackup) {
   CrashRecord record;
@@ -98,7 +98,7 @@ CrashRecord RecordUpdateRun(const std::string& title, const std::map<std::string
   for (const auto& [name, file] : course) before[name] = file.original;
   TempFolder recorded;
   record.root = recorded.path();
-  LayOut(recorded.path(), folders, before);
+  LayOutTree(recorded.path(), folders, before);
   {
     FileRecorder recorder;
     UpdateRun(recorded.path(), keepBackup);
@@ -264,7 +264,7 @@ void CrashCheck::CheckState(const CrashRecord& record, const CrashState& state) 
 
 std::string CrashCheck::SecondRun(const CrashRecord& record, const CrashState& state) {
   TempFolder again;
-  LayOut(again.path(), state.folders, state.files);
+  LayOutTree(again.path(), state.folders, state.files);
   std::string failure;
   try {
     UpdateRun(again.path(), record.keepBackup);

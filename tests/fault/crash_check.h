@@ -39,6 +39,10 @@ struct CrashRecord {
 // more than one file.
 inline constexpr engine::BatchLimits kCrashBatches{3, std::uint64_t(1) << 20};
 
+// Creates `folders` below `root`, then writes `files` there (names relative
+// to `root`).
+void LayOutTree(const std::string& root, const std::set<std::string>& folders, const Snapshot& files);
+
 // Lays `course` and `folders` out in a fresh folder and records the
 // window's update run over it (the walk in batches of kCrashBatches, then
 // the version marker).

@@ -19,6 +19,7 @@
 #include "install/install_folder.h"
 #include "platform/files.h"
 #include "platform/path.h"
+#include "tests/fault/crash_check.h"
 #include "tests/fault/crash_states.h"
 #include "tests/fault/fault_support.h"
 #include "tests/fault/file_recorder.h"
@@ -31,11 +32,6 @@ namespace {
 using namespace nbrtest;
 
 const char kEdited[] = "lesson\\edited.js";
-
-void LayOutTree(const std::string& root, const std::set<std::string>& folders, const Snapshot& files) {
-  for (const std::string& folder : folders) platform::CreateFolder(platform::JoinPath(root, folder));
-  for (const auto& [name, bytes] : files) WriteBytes(platform::JoinPath(root, name), bytes);
-}
 
 void Undo(const std::string& root) {
   std::int32_t count = 0;
