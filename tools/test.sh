@@ -78,10 +78,11 @@ if [ "$tree" = win32 ]; then
   part_done "build win32 and dist"
 else
   # Where 32-bit code runs emulated, the 32-bit tree gives only the shipped
-  # program and the sample-course generator that `make run` takes, first:
+  # program, its fault build (which the x86-64 tree's shipped-labelled fault
+  # test starts) and the sample-course generator that `make run` takes, first:
   # the first `make run` on a fresh prefix, which there takes many minutes,
   # then runs beside all the rest.
-  tools/build.sh win32 NBRUpdate coursegen
+  tools/build.sh win32 NBRUpdate NBRUpdate_fault coursegen
   tools/build.sh dist
   tools/build.sh "$tree" run_window_driver  # the driver of make run's window there
   part_done "build the shipped program"

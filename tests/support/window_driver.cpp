@@ -177,6 +177,34 @@ TreeSnapshot SnapshotTree(const std::string& folder) {
   return snapshot;
 }
 
+namespace {
+
+void AddBytes(const std::string& folder, const std::string& relative, std::map<std::string, std::string>& into) {
+  WIN32_FIND_DATAA found;
+  const std::string at = relative.empty() ? folder : folder + "\\" + relative;
+  HANDLE find = FindFirstFileA((at + "\\*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::string name = found.cFileName;
+    if (name == "." || name == "..") continue;
+    const std::string child = relative.empty() ? name : relative + "\\" + name;
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      AddBytes(folder, child, into);
+    } else {
+      into[child] = ReadWhole(folder + "\\" + child);
+    }
+  } while (FindNextFileA(find, &found));
+  FindClose(find);
+}
+
+}  // namespace
+
+std::map<std::string, std::string> BytesBelow(const std::string& folder) {
+  std::map<std::string, std::string> bytes;
+  AddBytes(folder, "", bytes);
+  return bytes;
+}
+
 void SaveScreenshot(HWND window, const std::string& path, int seconds) {
   Check(WaitPainted(window, seconds, nullptr), "the window shows painted");
   Check(SaveBmp(CaptureWindow(window), path), "screenshot saved to " + path);

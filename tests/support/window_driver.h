@@ -101,6 +101,10 @@ bool WriteWhole(const std::string& path, const std::string& bytes);
 // bytes. TakeSnapshot (file_bytes.h) gives the bytes alone.
 using TreeSnapshot = std::map<std::string, std::string>;
 TreeSnapshot SnapshotTree(const std::string& folder);
+// Every file below `folder`, by its path relative to it, to its bytes
+// alone: what a run must leave or give back where write times and
+// attributes may be new. Links are listed as what they name.
+std::map<std::string, std::string> BytesBelow(const std::string& folder);
 
 // Saves `window` as the screen shows it to `path` (a BMP), once it has
 // painted (waited for up to `seconds`); checks both.

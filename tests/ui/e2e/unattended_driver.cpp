@@ -180,25 +180,7 @@ std::vector<std::string> WholeLines(const std::string& bytes) {
 
 // Every file below `folder`, relative name to bytes: what the undo must
 // give back (write times and attributes of restored files are new).
-std::map<std::string, std::string> TreeBytes(const std::string& folder, const std::string& relative = "") {
-  std::map<std::string, std::string> bytes;
-  WIN32_FIND_DATAA found;
-  const std::string at = relative.empty() ? folder : folder + "\\" + relative;
-  HANDLE find = FindFirstFileA((at + "\\*").c_str(), &found);
-  if (find == INVALID_HANDLE_VALUE) return bytes;
-  do {
-    const std::string name = found.cFileName;
-    if (name == "." || name == "..") continue;
-    const std::string child = relative.empty() ? name : relative + "\\" + name;
-    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      bytes.merge(TreeBytes(folder, child));
-    } else {
-      bytes[child] = ReadWhole(folder + "\\" + child);
-    }
-  } while (FindNextFileA(find, &found));
-  FindClose(find);
-  return bytes;
-}
+std::map<std::string, std::string> TreeBytes(const std::string& folder) { return BytesBelow(folder); }
 
 // Lets the copy `run` (which holds the mutex) go on in short steps, read
 // by another program beside it, until its log holds `count` whole lines or

@@ -1,0 +1,404 @@
+// Runs the real program under fault plans: the tests' fault build of
+// NBRUpdate.exe (NBRUpdate_fault), which applies the plan that its
+// environment names (tests/support/fault_plan_environment.cpp), started
+// unattended or worked in its window, each plan on a course laid out
+// afresh. After each run the tests' checker (tests/fault/campaign), not the
+// program's code, judges the course, the log or the window, the exit code
+// and everything beside the course; then a second run without faults must
+// bring the course to the state of a run that never met one.
+//   fault_driver unattended EXE SEEDED  the chosen plans of each mode, then
+//                                       SEEDED plans drawn from recorded runs
+//   fault_driver window EXE             the window's chosen plans
+//   fault_driver plans EXE MODE PLAN... the plans given (one argument each),
+//                                       unattended in MODE (update, backup, undo)
+// Exits 0 when every check passed; prints each plan, its verdict and its
+// time, and for a loss the plan's line, which is how it is kept as a test.
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/progress_log.h"
+#include "install/install_folder.h"
+#include "platform/code_page.h"
+#include "platform/text.h"
+#include "platform/win32/windows_api.h"
+#include "tests/support/fault_report.h"
+#include "tests/support/reference_conversion.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/window_driver.h"
+#include "tools/coursegen/sample_course.h"
+#include "ui/messages.h"
+#include "ui/run_log.h"
+#include "ui/unattended_run.h"
+#include "ui/unit1_layout.h"
+
+namespace {
+
+using namespace nbrtest;
+namespace layout = ui::layout;
+namespace messages = ui::messages;
+
+const std::string kCourse = install::kDefaultInstallFolder;
+// Beside the course: everything below it but the course must stay as it
+// was; a second course there is what a walk that strays would find.
+const std::string kBeside = "C:\\Program Files";
+const std::string kNeighbour = kBeside + "\\NBR-beside";
+// The driver's own files, outside what is compared.
+const std::string kWork = "C:\\nbr-fault";
+const std::string kLog = kWork + "\\run.log";
+const std::string kReport = kWork + "\\report.txt";
+// Waits that mean "hung" when they run out.
+const int kStartSeconds = 300;
+const int kWaitSeconds = 300;
+
+// The program's two faces.
+enum class Face { Unattended, Window };
+
+// Everything beside the course, by its path below kBeside.
+TreeBytes Outside() {
+  TreeBytes outside = BytesBelow(kBeside);
+  for (auto entry = outside.begin(); entry != outside.end();) {
+    entry = entry->first.rfind("NBR\\", 0) == 0 ? outside.erase(entry) : std::next(entry);
+  }
+  return outside;
+}
+
+std::string Arguments(RunMode mode) {
+  std::string arguments = "/VERYSILENT /DIR=\"" + kCourse + "\" /LOG=\"" + kLog + "\"";
+  if (mode == RunMode::Backup) arguments += " /BACKUP";
+  if (mode == RunMode::Undo) arguments += " /UNDO";
+  return arguments;
+}
+
+// The plan variable's value for `plan` (none: a run recorded without faults).
+std::string PlanValue(const std::optional<FaultPlan>& plan) { return plan ? PrintPlan(*plan) : kNoFaultPlan; }
+
+// For its lifetime, the programs that the driver starts run `plan`.
+class PlanInEnvironment {
+ public:
+  explicit PlanInEnvironment(const std::optional<FaultPlan>& plan) {
+    SetEnvironmentVariableA(kFaultPlanVariable, PlanValue(plan).c_str());
+    SetEnvironmentVariableA(kFaultReportVariable, kReport.c_str());
+    DeleteFileA(kReport.c_str());
+  }
+  ~PlanInEnvironment() {
+    SetEnvironmentVariableA(kFaultPlanVariable, nullptr);
+    SetEnvironmentVariableA(kFaultReportVariable, nullptr);
+  }
+  PlanInEnvironment(const PlanInEnvironment&) = delete;
+  PlanInEnvironment& operator=(const PlanInEnvironment&) = delete;
+};
+
+// One run of the program: what its face showed, and what its seam saw.
+struct ProgramRun {
+  RunOutcome outcome;
+  FaultReport report;
+  bool whole = true;  // it ended by itself and left its report
+};
+
+// Reads the seam's report into `run`; a run without one is not whole.
+void TakeReport(ProgramRun& run, const std::string& what) {
+  const std::optional<FaultReport> report = ReadFaultReport(kReport);
+  Check(report.has_value(), what + ": the program ends by returning from WinMain and leaves its seam's report");
+  run.whole = run.whole && report.has_value();
+  if (!report) return;
+  run.report = *report;
+  run.outcome.met = report->met;
+  run.outcome.metPath = report->metPath;
+  run.outcome.metCode = report->metCode;
+}
+
+ProgramRun RunUnattended(const std::string& exe, RunMode mode, const std::optional<FaultPlan>& plan,
+                         const std::string& what) {
+  ProgramRun run;
+  run.outcome.mode = mode;
+  run.outcome.plan = plan;
+  run.outcome.courseFolder = kCourse;
+  {
+    const PlanInEnvironment environment(plan);
+    DeleteFileA(kLog.c_str());
+    Process process(exe, Arguments(mode));
+    if (!process.Ended(kWaitSeconds * 1000)) {
+      Check(false, what + ": the program ends within " + std::to_string(kWaitSeconds) + " s");
+      process.Kill(99);
+      run.whole = false;
+    }
+    run.outcome.exitCode = static_cast<int>(process.ExitCode());
+  }
+  const std::string log = ReadWhole(kLog);
+  std::vector<std::string> lines;
+  if (log.compare(0, 3, "\xEF\xBB\xBF") == 0) lines = SplitLines(log, 3);
+  Check(!lines.empty(), what + ": the log has a byte-order mark and a closing line");
+  if (!lines.empty()) {
+    run.outcome.closingLine = lines.back();
+    run.outcome.fileLines.assign(lines.begin(), lines.end() - 1);
+  }
+  TakeReport(run, what);
+  return run;
+}
+
+HWND FindErrorBox() { return FindBox(messages::kApplicationTitle); }
+
+// Picks default.htm in the open-file dialog; true once the update button
+// is enabled, false when an error box came first (its text in `error`).
+bool ChooseCourse(HWND main, std::wstring& error, const std::string& what) {
+  HWND update = Control(main, layout::kUpdate);
+  Press(Control(main, layout::kButton1));
+  HWND dialog = WaitOpenDialog(kWaitSeconds);
+  const std::wstring chosen = platform::AnsiToWide(kCourse + "\\default.htm");
+  SendMessageW(FileNameField(dialog), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(chosen.c_str()));
+  PressOk(dialog);
+  HWND box = nullptr;
+  Check(WaitUntil(
+            [&] {
+              if (HWND updated = FindBox(messages::kUpdatedCaption)) PressOk(updated);
+              box = FindErrorBox();
+              return box != nullptr || IsWindowEnabled(update) != FALSE;
+            },
+            kWaitSeconds),
+        what + ": the file choice taken");
+  if (box == nullptr) return true;
+  error = BoxText(box);
+  PressOk(box);
+  return false;
+}
+
+// Works the window as a user does: default.htm chosen, the backup box as
+// `mode` asks, the update; then the closing box or the error box read and
+// answered, and the program left. Its face as a run's outcome: the exit
+// code that the same end of an unattended run gives (4 for the error box,
+// 3 for failure lines in Memo1, else 0) and a closing line that holds the
+// error box's text.
+ProgramRun RunInWindow(const std::string& exe, RunMode mode, const std::optional<FaultPlan>& plan,
+                       const std::string& what) {
+  ProgramRun run;
+  run.outcome.mode = mode;
+  run.outcome.plan = plan;
+  run.outcome.courseFolder = kCourse;
+  std::wstring error;
+  {
+    const PlanInEnvironment environment(plan);
+    Process process(exe);
+    WaitForInputIdle(process.handle(), kStartSeconds * 1000);
+    HWND main = WaitFor(FindForm, "window TForm1", kStartSeconds);
+    if (ChooseCourse(main, error, what)) {
+      if (mode == RunMode::Backup) SendMessageW(Control(main, layout::kBackup), BM_CLICK, 0, 0);
+      Press(Control(main, layout::kUpdate));
+      HWND box = nullptr;
+      Check(WaitUntil(
+                [&] {
+                  box = FindBox(messages::kEndedCaption);
+                  if (box == nullptr) box = FindErrorBox();
+                  return box != nullptr;
+                },
+                kWaitSeconds),
+            what + ": the run ends with the closing box or the error box");
+      for (const std::wstring& line : MemoLines(main)) run.outcome.fileLines.push_back(Utf8(line));
+      if (box != nullptr && FindBox(messages::kEndedCaption) == box) {
+        Check(BoxText(box) == messages::kEndedText, what + ": the closing box's text");
+        PressOk(box);
+        HWND quit = Control(main, layout::kQuitBtn);
+        Check(WaitUntil([&] { return IsWindowEnabled(quit) != FALSE; }, kWaitSeconds),
+              what + ": " + Utf8(layout::kQuitBtn.caption) + " enabled after the run");
+      } else if (box != nullptr) {
+        error = BoxText(box);
+        PressOk(box);
+        Check(!IsWindowEnabled(Control(main, layout::kQuitBtn)),
+              what + ": " + Utf8(layout::kQuitBtn.caption) + " stays disabled after the error");
+      }
+    }
+    Press(Control(main, error.empty() ? layout::kQuitBtn : layout::kCancelBtn));
+    ExpectEnd(process, 0, kWaitSeconds);
+    run.whole = process.Ended(0);
+  }
+  ui::RunCounts counts;
+  const std::string failed =
+      Utf8(engine::FormatLogLine({.depth = 0, .path = "", .outcome = engine::Outcome::Failed, .ordinal = 0}));
+  for (const std::string& line : run.outcome.fileLines) {
+    const bool failure = line.size() >= failed.size() && line.compare(line.size() - failed.size(), failed.size(), failed) == 0;
+    ++(failure ? counts.failed : counts.converted);
+  }
+  run.outcome.exitCode = !error.empty() ? ui::kExitIoError : counts.failed > 0 ? ui::kExitFailedFiles : ui::kExitDone;
+  run.outcome.closingLine =
+      Utf8(ui::ClosingLine(run.outcome.exitCode, false, true, platform::AnsiToWide(kCourse), counts, error));
+  TakeReport(run, what);
+  return run;
+}
+
+ProgramRun RunProgram(Face face, const std::string& exe, RunMode mode, const std::optional<FaultPlan>& plan,
+                      const std::string& what) {
+  return face == Face::Window ? RunInWindow(exe, mode, plan, what) : RunUnattended(exe, mode, plan, what);
+}
+
+// A course of one face and mode: as laid out for its run, after its run
+// without faults, and that run's file operations (where seeded plans are
+// drawn from).
+struct Reference {
+  CourseModel model;
+  std::vector<RecordedStep> steps;
+};
+
+coursegen::CourseSummary WriteCourse(const std::string& folder) {
+  RemoveTree(folder);
+  return coursegen::WriteSampleCourse(folder);
+}
+
+// Lays the course out afresh for a run of `mode`: the sample course; for
+// the undo, updated by a run with backups first (in the same face).
+void LayOut(Face face, const std::string& exe, RunMode mode, const std::string& what) {
+  WriteCourse(kCourse);
+  if (mode != RunMode::Undo) return;
+  const ProgramRun update = RunProgram(face, exe, RunMode::Backup, std::nullopt, what + ", the update before");
+  Check(update.outcome.exitCode == 0, what + ": the update before the undo ends with 0");
+}
+
+const Reference& ReferenceOf(Face face, const std::string& exe, RunMode mode) {
+  static std::map<std::pair<Face, RunMode>, Reference> references;
+  const auto known = references.find({face, mode});
+  if (known != references.end()) return known->second;
+  const std::string what = std::string("the run without faults (") + ModeName(mode) + ")";
+  const coursegen::CourseSummary course = WriteCourse(kCourse);
+  Reference reference;
+  for (const std::string& name : course.needsUpdate) {
+    reference.model.converted[name] =
+        ReferenceConvert(ReadWhole(kCourse + "\\" + name), platform::CodePage::Ansi());
+  }
+  LayOut(face, exe, mode, what);
+  reference.model.before = BytesBelow(kCourse);
+  const ProgramRun clean = RunProgram(face, exe, mode, std::nullopt, what);
+  Check(clean.outcome.exitCode == 0, what + ": exit code 0, not " + std::to_string(clean.outcome.exitCode));
+  reference.model.clean = BytesBelow(kCourse);
+  reference.steps = clean.report.steps;
+  Check(!reference.steps.empty(), what + ": the seam saw the run's file operations");
+  return references.emplace(std::make_pair(face, mode), std::move(reference)).first->second;
+}
+
+std::string Describe(Face face, RunMode mode, const std::optional<FaultPlan>& plan) {
+  return std::string(face == Face::Window ? "window " : "unattended ") + ModeName(mode) + " \"" + PlanValue(plan) +
+         "\"";
+}
+
+// Runs `plan` in `face` and `mode`, checks the run and the fault-free run
+// after it; returns true when both passed.
+bool RunPlan(Face face, const std::string& exe, RunMode mode, const FaultPlan& plan) {
+  const std::string what = Describe(face, mode, plan);
+  const DWORD started = GetTickCount();
+  const int failuresBefore = Failures();
+  const Reference& reference = ReferenceOf(face, exe, mode);
+  LayOut(face, exe, mode, what);
+  Check(BytesBelow(kCourse) == reference.model.before, what + ": the course laid out as for the run without faults");
+  const TreeBytes outsideBefore = Outside();
+  const ProgramRun run = RunProgram(face, exe, mode, plan, what);
+  CheckReport report = CheckRun(reference.model, run.outcome, BytesBelow(kCourse), outsideBefore, Outside());
+  const ProgramRun rerun = RunProgram(face, exe, mode, std::nullopt, what + ", run again");
+  report.Merge(CheckSecondRun(reference.model, run.outcome, rerun.outcome, BytesBelow(kCourse)));
+  for (const std::string& loss : report.losses) Check(false, what + ": " + loss);
+  const bool passed = Failures() == failuresBefore;
+  std::printf("%s: %s (exit %d, %s), %lu ms\n", passed ? "ok" : "FAILED", what.c_str(), run.outcome.exitCode,
+              run.outcome.met ? "met" : "not met", static_cast<unsigned long>(GetTickCount() - started));
+  std::fflush(stdout);
+  return passed;
+}
+
+// Draws `count` plans from the runs without faults of the modes: each an
+// operation that such a run made, failed with an error that the system
+// gives there, held for good now and then where the program retries.
+std::vector<std::pair<RunMode, FaultPlan>> SeededPlans(const std::string& exe, int count, unsigned seed) {
+  std::mt19937 random(seed);
+  const RunMode modes[] = {RunMode::Update, RunMode::Backup, RunMode::Undo};
+  std::vector<std::pair<RunMode, FaultPlan>> plans;
+  for (int i = 0; i < count; ++i) {
+    const RunMode mode = modes[i % 3];
+    const std::vector<RecordedStep>& steps = ReferenceOf(Face::Unattended, exe, mode).steps;
+    if (steps.empty()) continue;
+    for (;;) {
+      const RecordedStep& step = steps[std::uniform_int_distribution<std::size_t>(0, steps.size() - 1)(random)];
+      std::vector<FaultError> errors;
+      for (FaultError error : kFaultErrors) {
+        if (ErrorApplies(step.kind, error)) errors.push_back(error);
+      }
+      if (errors.empty()) continue;
+      FaultPlan plan;
+      plan.kind = step.kind;
+      plan.nth = step.nth;
+      plan.error = errors[std::uniform_int_distribution<std::size_t>(0, errors.size() - 1)(random)];
+      plan.persistent = IsRetriedKind(step.kind) && random() % 3 == 0;
+      plans.emplace_back(mode, plan);
+      break;
+    }
+  }
+  return plans;
+}
+
+FaultPlan Plan(const char* line) {
+  const std::optional<FaultPlan> plan = ParsePlan(line);
+  if (!plan) Fail(std::string("not a plan: ") + line);
+  return *plan;
+}
+
+// The chosen plans, one line each as PrintPlan writes them: a rename that
+// fails (the file is logged as failed, the run goes on), a full disk in a
+// conversion's write and in the new ver.txt's, and the undo's.
+struct ChosenPlan {
+  RunMode mode;
+  const char* line;
+};
+const ChosenPlan kUnattendedPlans[] = {
+    {RunMode::Update, "rename default.htm 5 persistent"},
+    {RunMode::Backup, "write lesson01\\page1.htm 112"},
+    {RunMode::Update, "write ver.txt 112"},
+    {RunMode::Undo, "rename lesson02\\page2.htm 32 persistent"},
+};
+const ChosenPlan kWindowPlans[] = {
+    {RunMode::Backup, "rename default.htm 5 persistent"},
+    {RunMode::Update, "write lesson01\\page1.htm 112"},
+};
+
+int Usage() {
+  std::fprintf(stderr, "usage: fault_driver unattended EXE SEEDED | window EXE | plans EXE MODE PLAN...\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return Usage();
+  const std::string face = argv[1];
+  const std::string exe = argv[2];
+  CreateDirectoryA(kWork.c_str(), nullptr);
+  WriteCourse(kNeighbour);
+  const DWORD started = GetTickCount();
+  int plans = 0;
+  if (face == "unattended" && argc == 4) {
+    for (const ChosenPlan& chosen : kUnattendedPlans) {
+      RunPlan(Face::Unattended, exe, chosen.mode, Plan(chosen.line));
+      ++plans;
+    }
+    for (const auto& [mode, plan] : SeededPlans(exe, std::atoi(argv[3]), 20261217)) {
+      RunPlan(Face::Unattended, exe, mode, plan);
+      ++plans;
+    }
+  } else if (face == "window" && argc == 3) {
+    for (const ChosenPlan& chosen : kWindowPlans) {
+      RunPlan(Face::Window, exe, chosen.mode, Plan(chosen.line));
+      ++plans;
+    }
+  } else if (face == "plans" && argc >= 5) {
+    RunMode mode;
+    if (!ParseMode(argv[3], mode)) return Usage();
+    for (int i = 4; i < argc; ++i) {
+      RunPlan(Face::Unattended, exe, mode, Plan(argv[i]));
+      ++plans;
+    }
+  } else {
+    return Usage();
+  }
+  std::printf("%d plans through the program in %lu ms, %d failed checks\n", plans,
+              static_cast<unsigned long>(GetTickCount() - started), Failures());
+  RemoveTree(kNeighbour);
+  return ExitCode();
+}
