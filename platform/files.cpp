@@ -10,6 +10,21 @@
 
 namespace platform {
 
+FileAttributes GetAttributes(const std::string& path) {
+  FileAttributes attributes = kNoSuchFile;
+  const OsStatus queried = Observed(FileEvent::OnName(FileOperation::Attributes, path),
+                                    [&](FileEvent&) { return backend::QueryAttributes(path, attributes); });
+  return queried.ok() ? attributes : kNoSuchFile;
+}
+
+std::vector<FolderEntry> ListFolder(const std::string& folder, FileAttributes excluded) {
+  std::vector<FolderEntry> entries;
+  const OsStatus listed = Observed(FileEvent::OnName(FileOperation::List, folder),
+                                   [&](FileEvent&) { return backend::ListEntries(folder, excluded, entries); });
+  if (!listed.ok()) entries.clear();
+  return entries;
+}
+
 OsStatus MoveNoReplace(const std::string& from, const std::string& to) {
   return RetryWhileHeld(from, to, [&] {
     return Observed(FileEvent::OnName(FileOperation::Rename, from, to),
@@ -20,7 +35,7 @@ OsStatus MoveNoReplace(const std::string& from, const std::string& to) {
 OsStatus RemoveFile(const std::string& path) {
   return RetryWhileHeld(path, {}, [&] {
     return Observed(FileEvent::OnName(FileOperation::Remove, path), [&](FileEvent&) {
-      const FileAttributes attributes = GetAttributes(path);
+      const FileAttributes attributes = backend::AttributesOrNone(path);
       if (attributes != kNoSuchFile && (attributes & kAttrReparsePoint) == 0) {
         if ((attributes & kAttrDirectory) != 0) return OsStatus::Error(backend::kFolderRefused);
         if ((attributes & kAttrReadOnly) != 0) return OsStatus::Error(backend::kReadOnlyRefused);

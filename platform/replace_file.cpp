@@ -13,7 +13,7 @@ namespace platform {
 OsStatus MoveReplacing(const std::string& replacement, const std::string& target) {
   return RetryWhileHeld(replacement, target, [&] {
     return Observed(FileEvent::OnName(FileOperation::Rename, replacement, target, true), [&](FileEvent&) {
-      const FileAttributes attributes = GetAttributes(target);
+      const FileAttributes attributes = backend::AttributesOrNone(target);
       if (attributes != kNoSuchFile) {
         if ((attributes & kAttrDirectory) != 0 && (attributes & kAttrReparsePoint) == 0) {
           return OsStatus::Error(backend::kFolderRefused);
