@@ -293,43 +293,53 @@ bool RunPlan(Face face, const std::string& exe, RunMode mode, const FaultPlan& p
   Check(BytesBelow(kCourse) == reference.model.before, what + ": the course laid out as for the run without faults");
   const TreeBytes outsideBefore = Outside();
   const ProgramRun run = RunProgram(face, exe, mode, plan, what);
+  // Every plan names an operation that the run without faults made, up to
+  // which the run is the same: a plan that is not met tests nothing.
+  Check(run.outcome.met, what + ": the run reaches the plan's operation");
   CheckReport report = CheckRun(reference.model, run.outcome, BytesBelow(kCourse), outsideBefore, Outside());
   const ProgramRun rerun = RunProgram(face, exe, mode, std::nullopt, what + ", run again");
   report.Merge(CheckSecondRun(reference.model, run.outcome, rerun.outcome, BytesBelow(kCourse)));
   for (const std::string& loss : report.losses) Check(false, what + ": " + loss);
   const bool passed = Failures() == failuresBefore;
-  std::printf("%s: %s (exit %d, %s), %lu ms\n", passed ? "ok" : "FAILED", what.c_str(), run.outcome.exitCode,
-              run.outcome.met ? "met" : "not met", static_cast<unsigned long>(GetTickCount() - started));
+  std::printf("%s: %s (exit %d, %s%s), %lu ms\n", passed ? "ok" : "FAILED", what.c_str(), run.outcome.exitCode,
+              run.outcome.met ? "met on " : "not met", run.outcome.metPath.c_str(),
+              static_cast<unsigned long>(GetTickCount() - started));
   std::fflush(stdout);
   return passed;
 }
 
-// Draws `count` plans from the runs without faults of the modes: each an
-// operation that such a run made, failed with an error that the system
-// gives there, held for good now and then where the program retries.
+// Draws `count` plans from the runs without faults of the modes, in turn:
+// a kind of operation that such a run made (each kind as likely, so that
+// its few renames and flushes count as much as its many reads), one of its
+// operations of that kind, and an error that the system gives there, held
+// for good now and then where the program retries.
 std::vector<std::pair<RunMode, FaultPlan>> SeededPlans(const std::string& exe, int count, unsigned seed) {
   std::mt19937 random(seed);
+  const auto pick = [&random](std::size_t size) { return std::uniform_int_distribution<std::size_t>(0, size - 1)(random); };
   const RunMode modes[] = {RunMode::Update, RunMode::Backup, RunMode::Undo};
   std::vector<std::pair<RunMode, FaultPlan>> plans;
   for (int i = 0; i < count; ++i) {
     const RunMode mode = modes[i % 3];
-    const std::vector<RecordedStep>& steps = ReferenceOf(Face::Unattended, exe, mode).steps;
-    if (steps.empty()) continue;
-    for (;;) {
-      const RecordedStep& step = steps[std::uniform_int_distribution<std::size_t>(0, steps.size() - 1)(random)];
+    // Each kind that the run made and that some error applies to, with its operations.
+    std::map<platform::FileOperation, std::vector<int>> made;
+    for (const RecordedStep& step : ReferenceOf(Face::Unattended, exe, mode).steps) made[step.kind].push_back(step.nth);
+    std::vector<std::pair<platform::FileOperation, std::vector<FaultError>>> kinds;
+    for (const auto& [kind, steps] : made) {
       std::vector<FaultError> errors;
       for (FaultError error : kFaultErrors) {
-        if (ErrorApplies(step.kind, error)) errors.push_back(error);
+        if (ErrorApplies(kind, error)) errors.push_back(error);
       }
-      if (errors.empty()) continue;
-      FaultPlan plan;
-      plan.kind = step.kind;
-      plan.nth = step.nth;
-      plan.error = errors[std::uniform_int_distribution<std::size_t>(0, errors.size() - 1)(random)];
-      plan.persistent = IsRetriedKind(step.kind) && random() % 3 == 0;
-      plans.emplace_back(mode, plan);
-      break;
+      if (!errors.empty()) kinds.emplace_back(kind, errors);
     }
+    if (kinds.empty()) continue;
+    const auto& [kind, errors] = kinds[pick(kinds.size())];
+    const std::vector<int>& steps = made.at(kind);
+    FaultPlan plan;
+    plan.kind = kind;
+    plan.nth = steps[pick(steps.size())];
+    plan.error = errors[pick(errors.size())];
+    plan.persistent = IsRetriedKind(kind) && random() % 3 == 0;
+    plans.emplace_back(mode, plan);
   }
   return plans;
 }
@@ -341,21 +351,24 @@ FaultPlan Plan(const char* line) {
 }
 
 // The chosen plans, one line each as PrintPlan writes them: a rename that
-// fails (the file is logged as failed, the run goes on), a full disk in a
-// conversion's write and in the new ver.txt's, and the undo's.
+// another program refuses for good (the file is logged as failed, the run
+// goes on), a full disk in a conversion's write and in that of the new
+// ver.txt (both written to a temporary first); in the undo, a course file
+// held for good, and a backup that cannot be deleted once its file is back.
 struct ChosenPlan {
   RunMode mode;
   const char* line;
 };
 const ChosenPlan kUnattendedPlans[] = {
     {RunMode::Update, "rename default.htm 5 persistent"},
-    {RunMode::Backup, "write lesson01\\page1.htm 112"},
-    {RunMode::Update, "write ver.txt 112"},
-    {RunMode::Undo, "rename lesson02\\page2.htm 32 persistent"},
+    {RunMode::Backup, "write lesson01\\page1.htm.nbrtmp 112"},
+    {RunMode::Update, "write ver.txt.nbrtmp 112"},
+    {RunMode::Undo, "rename lesson02\\page2.htm.nbrtmp 32 persistent"},
+    {RunMode::Undo, "remove lesson01\\lesson_v1_0_0.js 5 persistent"},
 };
 const ChosenPlan kWindowPlans[] = {
     {RunMode::Backup, "rename default.htm 5 persistent"},
-    {RunMode::Update, "write lesson01\\page1.htm 112"},
+    {RunMode::Update, "write lesson01\\page1.htm.nbrtmp 112"},
 };
 
 int Usage() {
