@@ -8,7 +8,8 @@
 // bring the course to the state of a run that never met one.
 //   fault_driver unattended EXE SEEDED  the chosen plans of each mode, then
 //                                       SEEDED plans drawn from recorded runs
-//   fault_driver window EXE             the window's chosen plans
+//   fault_driver window EXE             the chosen plans of the window and
+//                                       of /SILENT
 //   fault_driver plans EXE MODE PLAN... the plans given (one argument each),
 //                                       unattended in MODE (update, backup, undo)
 // Exits 0 when every check passed; prints each plan, its verdict and its
@@ -55,8 +56,19 @@ const std::string kReport = kWork + "\\report.txt";
 const int kStartSeconds = 300;
 const int kWaitSeconds = 300;
 
-// The program's two faces.
-enum class Face { Unattended, Window };
+// The program's faces: started with /VERYSILENT (no window), with /SILENT
+// (the window shows the run, the window's own per-file routines convert,
+// no box), or without switches and worked in its window.
+enum class Face { Unattended, Silent, Window };
+
+const char* FaceName(Face face) {
+  switch (face) {
+    case Face::Unattended: return "unattended";
+    case Face::Silent: return "silent";
+    case Face::Window: return "window";
+  }
+  return "?";
+}
 
 // Everything beside the course, by its path below kBeside.
 TreeBytes Outside() {
@@ -67,8 +79,9 @@ TreeBytes Outside() {
   return outside;
 }
 
-std::string Arguments(RunMode mode) {
-  std::string arguments = "/VERYSILENT /DIR=\"" + kCourse + "\" /LOG=\"" + kLog + "\"";
+std::string Arguments(Face face, RunMode mode) {
+  std::string arguments = face == Face::Silent ? "/SILENT" : "/VERYSILENT";
+  arguments += " /DIR=\"" + kCourse + "\" /LOG=\"" + kLog + "\"";
   if (mode == RunMode::Backup) arguments += " /BACKUP";
   if (mode == RunMode::Undo) arguments += " /UNDO";
   return arguments;
@@ -112,7 +125,7 @@ void TakeReport(ProgramRun& run, const std::string& what) {
   run.outcome.metCode = report->metCode;
 }
 
-ProgramRun RunUnattended(const std::string& exe, RunMode mode, const std::optional<FaultPlan>& plan,
+ProgramRun RunUnattended(Face face, const std::string& exe, RunMode mode, const std::optional<FaultPlan>& plan,
                          const std::string& what) {
   ProgramRun run;
   run.outcome.mode = mode;
@@ -121,7 +134,7 @@ ProgramRun RunUnattended(const std::string& exe, RunMode mode, const std::option
   {
     const PlanInEnvironment environment(plan);
     DeleteFileA(kLog.c_str());
-    Process process(exe, Arguments(mode));
+    Process process(exe, Arguments(face, mode));
     if (!process.Ended(kWaitSeconds * 1000)) {
       Check(false, what + ": the program ends within " + std::to_string(kWaitSeconds) + " s");
       process.Kill(99);
@@ -231,7 +244,7 @@ ProgramRun RunInWindow(const std::string& exe, RunMode mode, const std::optional
 
 ProgramRun RunProgram(Face face, const std::string& exe, RunMode mode, const std::optional<FaultPlan>& plan,
                       const std::string& what) {
-  return face == Face::Window ? RunInWindow(exe, mode, plan, what) : RunUnattended(exe, mode, plan, what);
+  return face == Face::Window ? RunInWindow(exe, mode, plan, what) : RunUnattended(face, exe, mode, plan, what);
 }
 
 // A course of one face and mode: as laid out for its run, after its run
@@ -278,8 +291,7 @@ const Reference& ReferenceOf(Face face, const std::string& exe, RunMode mode) {
 }
 
 std::string Describe(Face face, RunMode mode, const std::optional<FaultPlan>& plan) {
-  return std::string(face == Face::Window ? "window " : "unattended ") + ModeName(mode) + " \"" + PlanValue(plan) +
-         "\"";
+  return std::string(FaceName(face)) + " " + ModeName(mode) + " \"" + PlanValue(plan) + "\"";
 }
 
 // Runs `plan` in `face` and `mode`, checks the run and the fault-free run
@@ -350,26 +362,42 @@ FaultPlan Plan(const char* line) {
   return *plan;
 }
 
-// The chosen plans, one line each as PrintPlan writes them: a rename that
-// another program refuses for good (the file is logged as failed, the run
-// goes on), a full disk in a conversion's write and in that of the new
-// ver.txt (both written to a temporary first); in the undo, a course file
-// held for good, and a backup that cannot be deleted once its file is back.
+// The chosen plans, one line each as PrintPlan writes them. Unattended: a
+// rename that another program refuses for good (the file is logged as
+// failed, the run goes on), a full disk in a conversion's write and in that
+// of the new ver.txt (both written to a temporary first); in the undo, a
+// course file held for good, and a backup that cannot be deleted once its
+// file is back. In the window: the same rename and write, and ver.txt
+// unreadable when the file is chosen; with /SILENT (the window's routines)
+// the new ver.txt's write and the held rename.
 struct ChosenPlan {
+  Face face;
   RunMode mode;
   const char* line;
 };
-const ChosenPlan kUnattendedPlans[] = {
-    {RunMode::Update, "rename default.htm 5 persistent"},
-    {RunMode::Backup, "write lesson01\\page1.htm.nbrtmp 112"},
-    {RunMode::Update, "write ver.txt.nbrtmp 112"},
-    {RunMode::Undo, "rename lesson02\\page2.htm.nbrtmp 32 persistent"},
-    {RunMode::Undo, "remove lesson01\\lesson_v1_0_0.js 5 persistent"},
+const ChosenPlan kChosenPlans[] = {
+    {Face::Unattended, RunMode::Update, "rename default.htm 5 persistent"},
+    {Face::Unattended, RunMode::Backup, "write lesson01\\page1.htm.nbrtmp 112"},
+    {Face::Unattended, RunMode::Update, "write ver.txt.nbrtmp 112"},
+    {Face::Unattended, RunMode::Undo, "rename lesson02\\page2.htm.nbrtmp 32 persistent"},
+    {Face::Unattended, RunMode::Undo, "remove lesson01\\lesson_v1_0_0.js 5 persistent"},
+    {Face::Window, RunMode::Backup, "rename default.htm 5 persistent"},
+    {Face::Window, RunMode::Update, "write lesson01\\page1.htm.nbrtmp 112"},
+    {Face::Window, RunMode::Update, "read ver.txt 30"},
+    {Face::Silent, RunMode::Backup, "write ver.txt.nbrtmp 112"},
+    {Face::Silent, RunMode::Update, "rename default.htm 5 persistent"},
 };
-const ChosenPlan kWindowPlans[] = {
-    {RunMode::Backup, "rename default.htm 5 persistent"},
-    {RunMode::Update, "write lesson01\\page1.htm.nbrtmp 112"},
-};
+
+// Runs the chosen plans whose face `shown` tells (a window, or none).
+int RunChosen(const std::string& exe, bool shown) {
+  int plans = 0;
+  for (const ChosenPlan& chosen : kChosenPlans) {
+    if ((chosen.face != Face::Unattended) != shown) continue;
+    RunPlan(chosen.face, exe, chosen.mode, Plan(chosen.line));
+    ++plans;
+  }
+  return plans;
+}
 
 int Usage() {
   std::fprintf(stderr, "usage: fault_driver unattended EXE SEEDED | window EXE | plans EXE MODE PLAN...\n");
@@ -387,19 +415,13 @@ int main(int argc, char** argv) {
   const DWORD started = GetTickCount();
   int plans = 0;
   if (face == "unattended" && argc == 4) {
-    for (const ChosenPlan& chosen : kUnattendedPlans) {
-      RunPlan(Face::Unattended, exe, chosen.mode, Plan(chosen.line));
-      ++plans;
-    }
+    plans += RunChosen(exe, false);
     for (const auto& [mode, plan] : SeededPlans(exe, std::atoi(argv[3]), 20261217)) {
       RunPlan(Face::Unattended, exe, mode, plan);
       ++plans;
     }
   } else if (face == "window" && argc == 3) {
-    for (const ChosenPlan& chosen : kWindowPlans) {
-      RunPlan(Face::Window, exe, chosen.mode, Plan(chosen.line));
-      ++plans;
-    }
+    plans += RunChosen(exe, true);
   } else if (face == "plans" && argc >= 5) {
     RunMode mode;
     if (!ParseMode(argv[3], mode)) return Usage();
