@@ -313,6 +313,11 @@ bool RunPlan(Face face, const std::string& exe, RunMode mode, const FaultPlan& p
   report.Merge(CheckSecondRun(reference.model, run.outcome, rerun.outcome, BytesBelow(kCourse)));
   for (const std::string& loss : report.losses) Check(false, what + ": " + loss);
   const bool passed = Failures() == failuresBefore;
+  if (!passed) {
+    std::printf("the run's log or window:\n");
+    for (const std::string& line : run.outcome.fileLines) std::printf("  %s\n", line.c_str());
+    std::printf("  %s\n", run.outcome.closingLine.c_str());
+  }
   std::printf("%s: %s (exit %d, %s%s), %lu ms\n", passed ? "ok" : "FAILED", what.c_str(), run.outcome.exitCode,
               run.outcome.met ? "met on " : "not met", run.outcome.metPath.c_str(),
               static_cast<unsigned long>(GetTickCount() - started));
