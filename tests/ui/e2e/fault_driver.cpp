@@ -8,8 +8,9 @@
 // bring the course to the state of a run that never met one.
 //   fault_driver unattended EXE SEEDED  the chosen plans of each mode, then
 //                                       SEEDED plans drawn from recorded runs
-//   fault_driver window EXE             the chosen plans of the window and
-//                                       of /SILENT
+//   fault_driver window EXE SEEDED      the chosen plans of the window and
+//                                       of /SILENT, then SEEDED plans drawn
+//                                       from their recorded runs
 //   fault_driver plans EXE MODE PLAN... the plans given (one argument each),
 //                                       unattended in MODE (update, backup, undo)
 // Exits 0 when every check passed; prints each plan, its verdict and its
@@ -325,21 +326,21 @@ bool RunPlan(Face face, const std::string& exe, RunMode mode, const FaultPlan& p
   return passed;
 }
 
-// Draws `count` plans from the runs without faults of the modes, in turn:
-// a kind of operation that such a run made (each kind as likely, so that
-// its few renames and flushes count as much as its many reads), one of its
-// operations of that kind, and an error that the system gives there, held
-// for good now and then where the program retries.
-std::vector<std::pair<RunMode, FaultPlan>> SeededPlans(const std::string& exe, int count, unsigned seed) {
+// Draws `count` plans from the runs without faults of `face` in each of
+// `modes` in turn: a kind of operation that such a run made (each kind as
+// likely, so that its few renames and flushes count as much as its many
+// reads), one of its operations of that kind, and an error that the system
+// gives there, held for good now and then where the program retries.
+std::vector<std::pair<RunMode, FaultPlan>> SeededPlans(Face face, const std::vector<RunMode>& modes,
+                                                        const std::string& exe, int count, unsigned seed) {
   std::mt19937 random(seed);
   const auto pick = [&random](std::size_t size) { return std::uniform_int_distribution<std::size_t>(0, size - 1)(random); };
-  const RunMode modes[] = {RunMode::Update, RunMode::Backup, RunMode::Undo};
   std::vector<std::pair<RunMode, FaultPlan>> plans;
   for (int i = 0; i < count; ++i) {
-    const RunMode mode = modes[i % 3];
+    const RunMode mode = modes[static_cast<std::size_t>(i) % modes.size()];
     // Each kind that the run made and that some error applies to, with its operations.
     std::map<platform::FileOperation, std::vector<int>> made;
-    for (const RecordedStep& step : ReferenceOf(Face::Unattended, exe, mode).steps) made[step.kind].push_back(step.nth);
+    for (const RecordedStep& step : ReferenceOf(face, exe, mode).steps) made[step.kind].push_back(step.nth);
     std::vector<std::pair<platform::FileOperation, std::vector<FaultError>>> kinds;
     for (const auto& [kind, steps] : made) {
       std::vector<FaultError> errors;
@@ -357,6 +358,16 @@ std::vector<std::pair<RunMode, FaultPlan>> SeededPlans(const std::string& exe, i
     plan.error = errors[pick(errors.size())];
     plan.persistent = IsRetriedKind(kind) && random() % 3 == 0;
     plans.emplace_back(mode, plan);
+  }
+  return plans;
+}
+
+// Runs `count` seeded plans in `face`; returns how many ran.
+int RunSeeded(Face face, const std::vector<RunMode>& modes, const std::string& exe, int count, unsigned seed) {
+  int plans = 0;
+  for (const auto& [mode, plan] : SeededPlans(face, modes, exe, count, seed)) {
+    RunPlan(face, exe, mode, plan);
+    ++plans;
   }
   return plans;
 }
@@ -405,7 +416,7 @@ int RunChosen(const std::string& exe, bool shown) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: fault_driver unattended EXE SEEDED | window EXE | plans EXE MODE PLAN...\n");
+  std::fprintf(stderr, "usage: fault_driver unattended EXE SEEDED | window EXE SEEDED | plans EXE MODE PLAN...\n");
   return 2;
 }
 
@@ -421,12 +432,14 @@ int main(int argc, char** argv) {
   int plans = 0;
   if (face == "unattended" && argc == 4) {
     plans += RunChosen(exe, false);
-    for (const auto& [mode, plan] : SeededPlans(exe, std::atoi(argv[3]), 20261217)) {
-      RunPlan(Face::Unattended, exe, mode, plan);
-      ++plans;
-    }
-  } else if (face == "window" && argc == 3) {
+    plans += RunSeeded(Face::Unattended, {RunMode::Update, RunMode::Backup, RunMode::Undo}, exe, std::atoi(argv[3]),
+                       20261217);
+  } else if (face == "window" && argc == 4) {
     plans += RunChosen(exe, true);
+    // The window's runs make their own operations (the file choice's first).
+    const int seeded = std::atoi(argv[3]);
+    plans += RunSeeded(Face::Window, {RunMode::Update, RunMode::Backup}, exe, seeded - seeded / 3, 20261218);
+    plans += RunSeeded(Face::Silent, {RunMode::Backup, RunMode::Update}, exe, seeded / 3, 20261219);
   } else if (face == "plans" && argc >= 5) {
     RunMode mode;
     if (!ParseMode(argv[3], mode)) return Usage();
