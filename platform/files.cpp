@@ -17,11 +17,17 @@ FileAttributes GetAttributes(const std::string& path) {
   return queried.ok() ? attributes : kNoSuchFile;
 }
 
-std::vector<FolderEntry> ListFolder(const std::string& folder, FileAttributes excluded) {
-  std::vector<FolderEntry> entries;
+OsStatus ListFolderInto(const std::string& folder, FileAttributes excluded, std::vector<FolderEntry>& entries) {
+  entries.clear();
   const OsStatus listed = Observed(FileEvent::OnName(FileOperation::List, folder),
                                    [&](FileEvent&) { return backend::ListEntries(folder, excluded, entries); });
   if (!listed.ok()) entries.clear();
+  return listed;
+}
+
+std::vector<FolderEntry> ListFolder(const std::string& folder, FileAttributes excluded) {
+  std::vector<FolderEntry> entries;
+  ListFolderInto(folder, excluded, entries);
   return entries;
 }
 

@@ -1,5 +1,5 @@
-// The snapshots of file_bytes.h, without GoogleTest: the fault campaign's
-// programs take them too.
+// The snapshots and the tree removal of file_bytes.h, without GoogleTest:
+// the fault campaign's program takes them too.
 #include "platform/file_stream.h"
 #include "platform/files.h"
 #include "platform/path.h"
@@ -45,6 +45,21 @@ Snapshot TakeSnapshot(const std::string& root) {
   Snapshot snapshot;
   Collect(root, "", snapshot);
   return snapshot;
+}
+
+void RemoveTree(const std::string& path) {
+  const platform::FileAttributes attributes = platform::GetAttributes(path);
+  if (attributes == platform::kNoSuchFile) return;
+  if ((attributes & platform::kAttrDirectory) && !(attributes & platform::kAttrReparsePoint)) {
+    for (const platform::FolderEntry& entry : platform::ListFolder(path, 0)) {
+      RemoveTree(platform::JoinPath(path, entry.name));
+    }
+    platform::SetAttributes(path, 0);
+    platform::RemoveFolder(path);
+    return;
+  }
+  if (attributes & platform::kAttrReadOnly) platform::SetAttributes(path, 0);
+  if (!platform::RemoveFile(path).ok()) platform::RemoveFolder(path);
 }
 
 }  // namespace nbrtest

@@ -183,12 +183,20 @@ bool ParseMode(std::string_view name, RunMode& mode);
 // A whole tree's files: relative name ("a\b.js") to bytes.
 using TreeBytes = std::map<std::string, std::string>;
 
+// A file's line in a run's log: the file's full path (ANSI bytes, as
+// logged) and whether it was logged as failed (else converted, or in the
+// undo restored).
+struct LoggedResult {
+  std::string path;
+  bool failed = false;
+};
+
 // What one run did, as the one who ran it saw it.
 struct RunOutcome {
   RunMode mode = RunMode::Update;
   int exitCode = 0;
   std::string closingLine;                  // the log's last line, UTF-8
-  std::vector<std::string> fileLines;       // the log's lines before it, UTF-8
+  std::vector<LoggedResult> logged;         // the files' lines before it
   std::string courseFolder;                 // the course's path as the run was given it
   bool met = false;                         // PlanSeam::met
   std::string metPath;                      // PlanSeam::metPath
