@@ -1,11 +1,13 @@
 // Runs the real program under fault plans: the tests' fault build of
 // NBRUpdate.exe (NBRUpdate_fault), which applies the plan that its
 // environment names (tests/support/fault_plan_environment.cpp), started
-// unattended or worked in its window, each plan on a course laid out
-// afresh. After each run the tests' checker (tests/fault/campaign), not the
-// program's code, judges the course, the log or the window, the exit code
-// and everything beside the course; then a second run without faults must
-// bring the course to the state of a run that never met one.
+// unattended or worked in its window, each plan on the campaign's course
+// (tests/fault/campaign/campaign_course.h) laid out afresh at the default
+// place. After each run the tests' checker and model, not the program's
+// code, judge the course, the log or the window, the exit code and
+// everything beside the course; then a second run without faults must
+// bring the course to the state of a run that never met one. Each face's
+// run without faults must give the model's course exactly.
 //   fault_driver unattended EXE SEEDED  the chosen plans of each mode, then
 //                                       SEEDED plans drawn from recorded runs
 //   fault_driver window EXE SEEDED      the chosen plans of the window and
@@ -19,7 +21,6 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -28,15 +29,16 @@
 #include "platform/code_page.h"
 #include "platform/text.h"
 #include "platform/win32/windows_api.h"
+#include "tests/fault/campaign/campaign_course.h"
+#include "tests/fault/campaign/campaign_runner.h"
 #include "tests/support/fault_report.h"
-#include "tests/support/reference_conversion.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/window_driver.h"
-#include "tools/coursegen/sample_course.h"
 #include "ui/messages.h"
 #include "ui/run_log.h"
 #include "ui/unattended_run.h"
 #include "ui/unit1_layout.h"
+#include "vcl/ansi.h"
 
 namespace {
 
@@ -46,7 +48,8 @@ namespace messages = ui::messages;
 
 const std::string kCourse = install::kDefaultInstallFolder;
 // Beside the course: everything below it but the course must stay as it
-// was; a second course there is what a walk that strays would find.
+// was; the campaign's outside files there are what a walk that strays
+// would find.
 const std::string kBeside = "C:\\Program Files";
 const std::string kNeighbour = kBeside + "\\NBR-beside";
 // The driver's own files, outside what is compared.
@@ -110,9 +113,28 @@ class PlanInEnvironment {
 // One run of the program: what its face showed, and what its seam saw.
 struct ProgramRun {
   RunOutcome outcome;
+  std::vector<std::string> lines;  // the files' lines of the log or Memo1, UTF-8
   FaultReport report;
   bool whole = true;  // it ended by itself and left its report
 };
+
+// A file's line of the log or of Memo1 (UTF-8) as the checker takes it:
+// the path (ANSI bytes) after the indent, up to the two spaces before the
+// outcome, and whether the outcome is the failure's.
+LoggedResult ParseLine(const std::string& line) {
+  static const std::string failed =
+      Utf8(engine::FormatLogLine({.depth = 0, .path = "", .outcome = engine::Outcome::Failed, .ordinal = 0}));
+  const std::size_t start = line.find_first_not_of(' ');
+  const std::size_t end = line.rfind("  ");
+  if (start == std::string::npos || end == std::string::npos || end < start) return {line, false};
+  return {vcl::WideToAnsi(platform::Utf8ToWide(line.substr(start, end - start))), line.compare(end, std::string::npos, failed) == 0};
+}
+
+void TakeLines(ProgramRun& run, std::vector<std::string> lines) {
+  run.outcome.logged.clear();
+  for (const std::string& line : lines) run.outcome.logged.push_back(ParseLine(line));
+  run.lines = std::move(lines);
+}
 
 // Reads the seam's report into `run`; a run without one is not whole.
 void TakeReport(ProgramRun& run, const std::string& what) {
@@ -149,8 +171,9 @@ ProgramRun RunUnattended(Face face, const std::string& exe, RunMode mode, const 
   Check(!lines.empty(), what + ": the log has a byte-order mark and a closing line");
   if (!lines.empty()) {
     run.outcome.closingLine = lines.back();
-    run.outcome.fileLines.assign(lines.begin(), lines.end() - 1);
+    lines.pop_back();
   }
+  TakeLines(run, std::move(lines));
   TakeReport(run, what);
   return run;
 }
@@ -194,6 +217,7 @@ ProgramRun RunInWindow(const std::string& exe, RunMode mode, const std::optional
   run.outcome.plan = plan;
   run.outcome.courseFolder = kCourse;
   std::wstring error;
+  std::vector<std::string> lines;
   {
     const PlanInEnvironment environment(plan);
     Process process(exe);
@@ -211,7 +235,7 @@ ProgramRun RunInWindow(const std::string& exe, RunMode mode, const std::optional
                 },
                 kWaitSeconds),
             what + ": the run ends with the closing box or the error box");
-      for (const std::wstring& line : MemoLines(main)) run.outcome.fileLines.push_back(Utf8(line));
+      for (const std::wstring& line : MemoLines(main)) lines.push_back(Utf8(line));
       if (box != nullptr && FindBox(messages::kEndedCaption) == box) {
         Check(BoxText(box) == messages::kEndedText, what + ": the closing box's text");
         PressOk(box);
@@ -229,13 +253,9 @@ ProgramRun RunInWindow(const std::string& exe, RunMode mode, const std::optional
     ExpectEnd(process, 0, kWaitSeconds);
     run.whole = process.Ended(0);
   }
+  TakeLines(run, std::move(lines));
   ui::RunCounts counts;
-  const std::string failed =
-      Utf8(engine::FormatLogLine({.depth = 0, .path = "", .outcome = engine::Outcome::Failed, .ordinal = 0}));
-  for (const std::string& line : run.outcome.fileLines) {
-    const bool failure = line.size() >= failed.size() && line.compare(line.size() - failed.size(), failed.size(), failed) == 0;
-    ++(failure ? counts.failed : counts.converted);
-  }
+  for (const LoggedResult& line : run.outcome.logged) ++(line.failed ? counts.failed : counts.converted);
   run.outcome.exitCode = !error.empty() ? ui::kExitIoError : counts.failed > 0 ? ui::kExitFailedFiles : ui::kExitDone;
   run.outcome.closingLine =
       Utf8(ui::ClosingLine(run.outcome.exitCode, false, true, platform::AnsiToWide(kCourse), counts, error));
@@ -248,47 +268,40 @@ ProgramRun RunProgram(Face face, const std::string& exe, RunMode mode, const std
   return face == Face::Window ? RunInWindow(exe, mode, plan, what) : RunUnattended(face, exe, mode, plan, what);
 }
 
-// A course of one face and mode: as laid out for its run, after its run
-// without faults, and that run's file operations (where seeded plans are
-// drawn from).
-struct Reference {
-  CourseModel model;
-  std::vector<RecordedStep> steps;
-};
-
-coursegen::CourseSummary WriteCourse(const std::string& folder) {
-  RemoveTree(folder);
-  return coursegen::WriteSampleCourse(folder);
-}
-
-// Lays the course out afresh for a run of `mode`: the sample course; for
-// the undo, updated by a run with backups first (in the same face).
-void LayOut(Face face, const std::string& exe, RunMode mode, const std::string& what) {
-  WriteCourse(kCourse);
+// Lays the campaign's course out afresh for a run of `mode`; for the undo,
+// updated by a run with backups first (in the same face).
+void LayOutCourse(Face face, const std::string& exe, RunMode mode, const std::string& what) {
+  RemoveTree(kCourse);
+  if (!LayOut(kCourse, CampaignCourse())) Fail("cannot lay the course out in " + kCourse);
   if (mode != RunMode::Undo) return;
   const ProgramRun update = RunProgram(face, exe, RunMode::Backup, std::nullopt, what + ", the update before");
   Check(update.outcome.exitCode == 0, what + ": the update before the undo ends with 0");
 }
 
-const Reference& ReferenceOf(Face face, const std::string& exe, RunMode mode) {
-  static std::map<std::pair<Face, RunMode>, Reference> references;
-  const auto known = references.find({face, mode});
-  if (known != references.end()) return known->second;
-  const std::string what = std::string("the run without faults (") + ModeName(mode) + ")";
-  const coursegen::CourseSummary course = WriteCourse(kCourse);
-  Reference reference;
-  for (const std::string& name : course.needsUpdate) {
-    reference.model.converted[name] =
-        ReferenceConvert(ReadWhole(kCourse + "\\" + name), platform::CodePage::Ansi());
-  }
-  LayOut(face, exe, mode, what);
-  reference.model.before = BytesBelow(kCourse);
+// The model of `mode`'s run in `face`. The window keeps no copy of the old
+// ver.txt: only runs with /BACKUP from the command line do.
+CourseModel ModelIn(Face face, RunMode mode) {
+  CourseModel model = ModelOf(mode);
+  if (face == Face::Window && mode == RunMode::Backup) model.clean.erase("ver_v1_0_0.txt");
+  return model;
+}
+
+// The operations of `face`'s run of `mode` without faults (where seeded
+// plans are drawn from), recorded once; that run must give the model's
+// course exactly.
+const std::vector<RecordedStep>& StepsOf(Face face, const std::string& exe, RunMode mode) {
+  static std::map<std::pair<Face, RunMode>, std::vector<RecordedStep>> recorded;
+  const auto known = recorded.find({face, mode});
+  if (known != recorded.end()) return known->second;
+  const std::string what = std::string(FaceName(face)) + " " + ModeName(mode) + " without faults";
+  const CourseModel model = ModelIn(face, mode);
+  LayOutCourse(face, exe, mode, what);
+  Check(BytesBelow(kCourse) == model.before, what + ": the course laid out as the model has it");
   const ProgramRun clean = RunProgram(face, exe, mode, std::nullopt, what);
   Check(clean.outcome.exitCode == 0, what + ": exit code 0, not " + std::to_string(clean.outcome.exitCode));
-  reference.model.clean = BytesBelow(kCourse);
-  reference.steps = clean.report.steps;
-  Check(!reference.steps.empty(), what + ": the seam saw the run's file operations");
-  return references.emplace(std::make_pair(face, mode), std::move(reference)).first->second;
+  Check(BytesBelow(kCourse) == model.clean, what + ": the course as the model's run leaves it");
+  Check(!clean.report.steps.empty(), what + ": the seam saw the run's file operations");
+  return recorded.emplace(std::make_pair(face, mode), clean.report.steps).first->second;
 }
 
 std::string Describe(Face face, RunMode mode, const std::optional<FaultPlan>& plan) {
@@ -301,22 +314,23 @@ bool RunPlan(Face face, const std::string& exe, RunMode mode, const FaultPlan& p
   const std::string what = Describe(face, mode, plan);
   const DWORD started = GetTickCount();
   const int failuresBefore = Failures();
-  const Reference& reference = ReferenceOf(face, exe, mode);
-  LayOut(face, exe, mode, what);
-  Check(BytesBelow(kCourse) == reference.model.before, what + ": the course laid out as for the run without faults");
+  StepsOf(face, exe, mode);  // the face's run without faults, checked first
+  const CourseModel model = ModelIn(face, mode);
+  LayOutCourse(face, exe, mode, what);
+  Check(BytesBelow(kCourse) == model.before, what + ": the course laid out as the model has it");
   const TreeBytes outsideBefore = Outside();
   const ProgramRun run = RunProgram(face, exe, mode, plan, what);
   // Every plan names an operation that the run without faults made, up to
   // which the run is the same: a plan that is not met tests nothing.
   Check(run.outcome.met, what + ": the run reaches the plan's operation");
-  CheckReport report = CheckRun(reference.model, run.outcome, BytesBelow(kCourse), outsideBefore, Outside());
+  CheckReport report = CheckRun(model, run.outcome, BytesBelow(kCourse), outsideBefore, Outside());
   const ProgramRun rerun = RunProgram(face, exe, mode, std::nullopt, what + ", run again");
-  report.Merge(CheckSecondRun(reference.model, run.outcome, rerun.outcome, BytesBelow(kCourse)));
+  report.Merge(CheckSecondRun(model, run.outcome, rerun.outcome, BytesBelow(kCourse)));
   for (const std::string& loss : report.losses) Check(false, what + ": " + loss);
   const bool passed = Failures() == failuresBefore;
   if (!passed) {
     std::printf("the run's log or window:\n");
-    for (const std::string& line : run.outcome.fileLines) std::printf("  %s\n", line.c_str());
+    for (const std::string& line : run.lines) std::printf("  %s\n", line.c_str());
     std::printf("  %s\n", run.outcome.closingLine.c_str());
   }
   std::printf("%s: %s (exit %d, %s%s), %lu ms\n", passed ? "ok" : "FAILED", what.c_str(), run.outcome.exitCode,
@@ -326,48 +340,16 @@ bool RunPlan(Face face, const std::string& exe, RunMode mode, const FaultPlan& p
   return passed;
 }
 
-// Draws `count` plans from the runs without faults of `face` in each of
-// `modes` in turn: a kind of operation that such a run made (each kind as
-// likely, so that its few renames and flushes count as much as its many
-// reads), one of its operations of that kind, and an error that the system
-// gives there, held for good now and then where the program retries.
-std::vector<std::pair<RunMode, FaultPlan>> SeededPlans(Face face, const std::vector<RunMode>& modes,
-                                                        const std::string& exe, int count, unsigned seed) {
-  std::mt19937 random(seed);
-  const auto pick = [&random](std::size_t size) { return std::uniform_int_distribution<std::size_t>(0, size - 1)(random); };
-  std::vector<std::pair<RunMode, FaultPlan>> plans;
-  for (int i = 0; i < count; ++i) {
-    const RunMode mode = modes[static_cast<std::size_t>(i) % modes.size()];
-    // Each kind that the run made and that some error applies to, with its operations.
-    std::map<platform::FileOperation, std::vector<int>> made;
-    for (const RecordedStep& step : ReferenceOf(face, exe, mode).steps) made[step.kind].push_back(step.nth);
-    std::vector<std::pair<platform::FileOperation, std::vector<FaultError>>> kinds;
-    for (const auto& [kind, steps] : made) {
-      std::vector<FaultError> errors;
-      for (FaultError error : kFaultErrors) {
-        if (ErrorApplies(kind, error)) errors.push_back(error);
-      }
-      if (!errors.empty()) kinds.emplace_back(kind, errors);
-    }
-    if (kinds.empty()) continue;
-    const auto& [kind, errors] = kinds[pick(kinds.size())];
-    const std::vector<int>& steps = made.at(kind);
-    FaultPlan plan;
-    plan.kind = kind;
-    plan.nth = steps[pick(steps.size())];
-    plan.error = errors[pick(errors.size())];
-    plan.persistent = IsRetriedKind(kind) && random() % 3 == 0;
-    plans.emplace_back(mode, plan);
-  }
-  return plans;
-}
-
-// Runs `count` seeded plans in `face`; returns how many ran.
+// Runs `count` plans drawn (SeededPlans) from the runs without faults of
+// `face` in each of `modes` in turn; returns how many ran.
 int RunSeeded(Face face, const std::vector<RunMode>& modes, const std::string& exe, int count, unsigned seed) {
   int plans = 0;
-  for (const auto& [mode, plan] : SeededPlans(face, modes, exe, count, seed)) {
-    RunPlan(face, exe, mode, plan);
-    ++plans;
+  for (int i = 0; i < count; ++i) {
+    const RunMode mode = modes[static_cast<std::size_t>(i) % modes.size()];
+    for (const FaultPlan& plan : SeededPlans(seed + static_cast<unsigned>(i), 1, StepsOf(face, exe, mode), kCourse)) {
+      RunPlan(face, exe, mode, plan);
+      ++plans;
+    }
   }
   return plans;
 }
@@ -393,12 +375,12 @@ struct ChosenPlan {
 };
 const ChosenPlan kChosenPlans[] = {
     {Face::Unattended, RunMode::Update, "rename default.htm 5 persistent"},
-    {Face::Unattended, RunMode::Backup, "write lesson01\\page1.htm.nbrtmp 112"},
+    {Face::Unattended, RunMode::Backup, "write a\\b\\large.js.nbrtmp 112"},
     {Face::Unattended, RunMode::Update, "write ver.txt.nbrtmp 112"},
-    {Face::Unattended, RunMode::Undo, "rename lesson02\\page2.htm.nbrtmp 32 persistent"},
-    {Face::Unattended, RunMode::Undo, "remove lesson01\\lesson_v1_0_0.js 5 persistent"},
+    {Face::Unattended, RunMode::Undo, "rename c\\Index.HTM.nbrtmp 32 persistent"},
+    {Face::Unattended, RunMode::Undo, "remove a\\lesson_v1_0_0.JS 5 persistent"},
     {Face::Window, RunMode::Backup, "rename default.htm 5 persistent"},
-    {Face::Window, RunMode::Update, "write lesson01\\page1.htm.nbrtmp 112"},
+    {Face::Window, RunMode::Update, "write a\\b\\large.js.nbrtmp 112"},
     {Face::Window, RunMode::Update, "read ver.txt 30"},
     {Face::Silent, RunMode::Backup, "write ver.txt.nbrtmp 112"},
     {Face::Silent, RunMode::Update, "rename default.htm 5 persistent"},
@@ -427,7 +409,8 @@ int main(int argc, char** argv) {
   const std::string face = argv[1];
   const std::string exe = argv[2];
   CreateDirectoryA(kWork.c_str(), nullptr);
-  WriteCourse(kNeighbour);
+  RemoveTree(kNeighbour);
+  if (!LayOut(kNeighbour, OutsideFiles())) Fail("cannot lay the outside files out in " + kNeighbour);
   const DWORD started = GetTickCount();
   int plans = 0;
   if (face == "unattended" && argc == 4) {
