@@ -192,7 +192,12 @@ bool ChooseCourse(HWND main, std::wstring& error, const std::string& what) {
   HWND box = nullptr;
   Check(WaitUntil(
             [&] {
-              if (HWND updated = FindBox(messages::kUpdatedCaption)) PressOk(updated);
+              // A warning (the course seems updated, a marker file seems
+              // missing: a query that failed) is answered as a user who
+              // goes on does; the update is enabled after it.
+              for (const wchar_t* warning : {messages::kUpdatedCaption, messages::kMissingFilesCaption}) {
+                if (HWND shown = FindBox(warning)) PressOk(shown);
+              }
               box = FindErrorBox();
               return box != nullptr || IsWindowEnabled(update) != FALSE;
             },
