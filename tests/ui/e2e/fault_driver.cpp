@@ -209,28 +209,39 @@ bool ChooseCourse(HWND main, std::wstring& error, const std::string& what) {
   return false;
 }
 
-// Works the window as a user does: default.htm chosen, the backup box as
-// `mode` asks, the update; then the closing box or the error box read and
-// answered, and the program left. Its face as a run's outcome: the exit
-// code that the same end of an unattended run gives (4 for the error box,
-// 3 for failure lines in Memo1, else 0) and a closing line that holds the
-// error box's text.
-ProgramRun RunInWindow(const std::string& exe, RunMode mode, const std::optional<FaultPlan>& plan,
-                       const std::string& what) {
-  ProgramRun run;
-  run.outcome.mode = mode;
-  run.outcome.plan = plan;
-  run.outcome.courseFolder = kCourse;
-  std::wstring error;
-  std::vector<std::string> lines;
-  {
-    const PlanInEnvironment environment(plan);
-    Process process(exe);
-    WaitForInputIdle(process.handle(), kStartSeconds * 1000);
-    HWND main = WaitFor(FindForm, "window TForm1", kStartSeconds);
-    if (ChooseCourse(main, error, what)) {
-      if (mode == RunMode::Backup) SendMessageW(Control(main, layout::kBackup), BM_CLICK, 0, 0);
-      Press(Control(main, layout::kUpdate));
+// One start of the program in its window, with a plan in its
+// environment, worked as a user works it.
+class WindowSession {
+ public:
+  WindowSession(const std::string& exe, const std::optional<FaultPlan>& plan, std::string what)
+      : plan_(plan), environment_(plan), process_(exe), what_(std::move(what)) {
+    WaitForInputIdle(process_.handle(), kStartSeconds * 1000);
+    main_ = WaitFor(FindForm, "window TForm1", kStartSeconds);
+  }
+  WindowSession(const WindowSession&) = delete;
+  WindowSession& operator=(const WindowSession&) = delete;
+
+  // One update run: default.htm chosen unless the update button is enabled
+  // already, the backup box as `mode` asks, the update; then the closing
+  // box or the error box read and answered. Its face as a run's outcome:
+  // the exit code that the same end of an unattended run gives (4 for the
+  // error box, 3 for failure lines in Memo1, else 0) and a closing line
+  // that holds the error box's text.
+  ProgramRun Update(RunMode mode) {
+    ProgramRun run;
+    run.outcome.mode = mode;
+    run.outcome.plan = plan_;
+    run.outcome.courseFolder = kCourse;
+    std::wstring error;
+    std::vector<std::string> lines;
+    if (IsWindowEnabled(Control(main_, layout::kUpdate)) || ChooseCourse(main_, error, what_)) {
+      HWND backup = Control(main_, layout::kBackup);
+      if ((SendMessageW(backup, BM_GETCHECK, 0, 0) == BST_CHECKED) != (mode == RunMode::Backup)) {
+        SendMessageW(backup, BM_CLICK, 0, 0);
+      }
+      HWND quit = Control(main_, layout::kQuitBtn);
+      const bool quitBefore = IsWindowEnabled(quit) != FALSE;
+      Press(Control(main_, layout::kUpdate));
       HWND box = nullptr;
       Check(WaitUntil(
                 [&] {
@@ -239,32 +250,53 @@ ProgramRun RunInWindow(const std::string& exe, RunMode mode, const std::optional
                   return box != nullptr;
                 },
                 kWaitSeconds),
-            what + ": the run ends with the closing box or the error box");
-      for (const std::wstring& line : MemoLines(main)) lines.push_back(Utf8(line));
+            what_ + ": the run ends with the closing box or the error box");
+      for (const std::wstring& line : MemoLines(main_)) lines.push_back(Utf8(line));
       if (box != nullptr && FindBox(messages::kEndedCaption) == box) {
-        Check(BoxText(box) == messages::kEndedText, what + ": the closing box's text");
+        Check(BoxText(box) == messages::kEndedText, what_ + ": the closing box's text");
         PressOk(box);
-        HWND quit = Control(main, layout::kQuitBtn);
         Check(WaitUntil([&] { return IsWindowEnabled(quit) != FALSE; }, kWaitSeconds),
-              what + ": " + Utf8(layout::kQuitBtn.caption) + " enabled after the run");
+              what_ + ": " + Utf8(layout::kQuitBtn.caption) + " enabled after the run");
       } else if (box != nullptr) {
         error = BoxText(box);
         PressOk(box);
-        Check(!IsWindowEnabled(Control(main, layout::kQuitBtn)),
-              what + ": " + Utf8(layout::kQuitBtn.caption) + " stays disabled after the error");
+        Check((IsWindowEnabled(quit) != FALSE) == quitBefore,
+              what_ + ": " + Utf8(layout::kQuitBtn.caption) + " keeps its state after the error");
       }
     }
-    Press(Control(main, error.empty() ? layout::kQuitBtn : layout::kCancelBtn));
-    ExpectEnd(process, 0, kWaitSeconds);
-    run.whole = process.Ended(0);
+    TakeLines(run, std::move(lines));
+    ui::RunCounts counts;
+    for (const LoggedResult& line : run.outcome.logged) ++(line.failed ? counts.failed : counts.converted);
+    run.outcome.exitCode = !error.empty() ? ui::kExitIoError : counts.failed > 0 ? ui::kExitFailedFiles : ui::kExitDone;
+    run.outcome.closingLine =
+        Utf8(ui::ClosingLine(run.outcome.exitCode, false, true, platform::AnsiToWide(kCourse), counts, error));
+    return run;
   }
-  TakeLines(run, std::move(lines));
-  ui::RunCounts counts;
-  for (const LoggedResult& line : run.outcome.logged) ++(line.failed ? counts.failed : counts.converted);
-  run.outcome.exitCode = !error.empty() ? ui::kExitIoError : counts.failed > 0 ? ui::kExitFailedFiles : ui::kExitDone;
-  run.outcome.closingLine =
-      Utf8(ui::ClosingLine(run.outcome.exitCode, false, true, platform::AnsiToWide(kCourse), counts, error));
-  TakeReport(run, what);
+
+  // Leaves by the finish button where it is enabled, else by cancel; the
+  // program ends with 0. Returns the seam's report into `run`.
+  void Leave(ProgramRun& run) {
+    HWND quit = Control(main_, layout::kQuitBtn);
+    Press(IsWindowEnabled(quit) ? quit : Control(main_, layout::kCancelBtn));
+    ExpectEnd(process_, 0, kWaitSeconds);
+    run.whole = process_.Ended(0);
+    TakeReport(run, what_);
+  }
+
+ private:
+  std::optional<FaultPlan> plan_;
+  PlanInEnvironment environment_;
+  Process process_;
+  std::string what_;
+  HWND main_ = nullptr;
+};
+
+// One update run in a window of its own.
+ProgramRun RunInWindow(const std::string& exe, RunMode mode, const std::optional<FaultPlan>& plan,
+                       const std::string& what) {
+  WindowSession session(exe, plan, what);
+  ProgramRun run = session.Update(mode);
+  session.Leave(run);
   return run;
 }
 
@@ -324,13 +356,31 @@ bool RunPlan(Face face, const std::string& exe, RunMode mode, const FaultPlan& p
   LayOutCourse(face, exe, mode, what);
   Check(BytesBelow(kCourse) == model.before, what + ": the course laid out as the model has it");
   const TreeBytes outsideBefore = Outside();
-  const ProgramRun run = RunProgram(face, exe, mode, plan, what);
+  ProgramRun run, rerun;
+  TreeBytes after, outsideAfter, again;
+  if (face == Face::Window) {
+    // The user may run the update again in the same window (the update
+    // button stays enabled; after an error in the file choice, the file is
+    // chosen again): the second run without faults is that one.
+    WindowSession session(exe, plan, what);
+    run = session.Update(mode);
+    after = BytesBelow(kCourse);
+    outsideAfter = Outside();
+    rerun = session.Update(mode);
+    again = BytesBelow(kCourse);
+    session.Leave(run);
+  } else {
+    run = RunProgram(face, exe, mode, plan, what);
+    after = BytesBelow(kCourse);
+    outsideAfter = Outside();
+    rerun = RunProgram(face, exe, mode, std::nullopt, what + ", run again");
+    again = BytesBelow(kCourse);
+  }
   // Every plan names an operation that the run without faults made, up to
   // which the run is the same: a plan that is not met tests nothing.
   Check(run.outcome.met, what + ": the run reaches the plan's operation");
-  CheckReport report = CheckRun(model, run.outcome, BytesBelow(kCourse), outsideBefore, Outside());
-  const ProgramRun rerun = RunProgram(face, exe, mode, std::nullopt, what + ", run again");
-  report.Merge(CheckSecondRun(model, run.outcome, rerun.outcome, BytesBelow(kCourse)));
+  CheckReport report = CheckRun(model, run.outcome, after, outsideBefore, outsideAfter);
+  report.Merge(CheckSecondRun(model, run.outcome, rerun.outcome, again));
   for (const std::string& loss : report.losses) Check(false, what + ": " + loss);
   const bool passed = Failures() == failuresBefore;
   if (!passed) {
