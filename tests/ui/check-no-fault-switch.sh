@@ -1,21 +1,20 @@
 #!/usr/bin/env bash
-# check-no-fault-switch.sh NAME FAULT_EXE EXE...: fails unless the fault
-# build FAULT_EXE holds the name NAME of the environment variable that it
-# reads its fault plan from (so that the look below can find it), and unless
-# no EXE (the shipped program) holds that name at all, in ANSI or in UTF-16:
-# a program that cannot name the variable cannot be switched to faults.
+# check-no-fault-switch.sh TRACES FAULT_EXE EXE...: fails unless the fault
+# build FAULT_EXE holds each of TRACES (":" between them: the name of the
+# environment variable that it reads its fault plan from, a word that only
+# the plan's parser holds), so that the look below can find them, and
+# unless no EXE (the shipped program) holds any of them, in ANSI or in
+# UTF-16: a program that can neither name the variable nor read a plan
+# cannot be switched to faults.
 set -euo pipefail
-name=$1
+IFS=: read -r -a traces <<<"$1"
 fault_exe=$2
 shift 2
 
-# The bytes of NAME as a grep -P pattern: as they are, and as UTF-16LE.
-ansi=$name
-utf16=$(sed 's/./&\\x00/g' <<<"$name")
-
-# Returns true when FILE holds NAME in either form.
-holds_name() {
-  LC_ALL=C grep -aqP -- "$ansi" "$1" || LC_ALL=C grep -aqP -- "$utf16" "$1"
+# Returns true when FILE holds TEXT, as it is or as UTF-16LE.
+holds() {
+  local file=$1 text=$2
+  LC_ALL=C grep -aqF -- "$text" "$file" || LC_ALL=C grep -aqP -- "$(sed 's/./&\\x00/g' <<<"$text")" "$file"
 }
 
 failed=0
@@ -29,14 +28,13 @@ for exe in "$fault_exe" "$@"; do
 done
 [ "$failed" -eq 0 ] || exit 1
 
-if ! holds_name "$fault_exe"; then
-  fail "$fault_exe does not hold $name: the look for it cannot tell anything"
-fi
-for exe in "$@"; do
-  if holds_name "$exe"; then
-    fail "$exe holds $name: the shipped program could be switched to faults"
-  else
-    echo "$exe: no trace of $name"
-  fi
+for trace in "${traces[@]}"; do
+  holds "$fault_exe" "$trace" || fail "$fault_exe does not hold \"$trace\": the look for it cannot tell anything"
+  for exe in "$@"; do
+    if holds "$exe" "$trace"; then
+      fail "$exe holds \"$trace\": the shipped program could be switched to faults"
+    fi
+  done
 done
+[ "$failed" -ne 0 ] || echo "no trace of ${traces[*]} in $*"
 exit "$failed"
