@@ -25,15 +25,23 @@ std::string LargeScript() {
 constexpr char kVersion[] = "1.0.1\r\n";
 constexpr char kBackupSuffix[] = "_v1_0_0";
 
-// The backup's name of `name`: the suffix before the extension.
-std::string BackupOf(const std::string& name) {
+}  // namespace
+
+std::string ModelBackupName(const std::string& name) {
   const std::size_t dot = name.rfind('.');
   const std::size_t slash = name.rfind('\\');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return name + kBackupSuffix;
   return name.substr(0, dot) + kBackupSuffix + name.substr(dot);
 }
 
-}  // namespace
+std::string ModelOwnerOfBackup(const std::string& name) {
+  const std::string_view suffix = kBackupSuffix;
+  const std::size_t slash = name.rfind('\\');
+  std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) dot = name.size();
+  if (dot < suffix.size() || name.compare(dot - suffix.size(), suffix.size(), suffix) != 0) return {};
+  return name.substr(0, dot - suffix.size()) + name.substr(dot);
+}
 
 std::vector<CampaignFile> CampaignCourse() {
   return {
@@ -86,12 +94,12 @@ CourseModel ModelOf(RunMode mode) {
     backedUp[file.name] = bytes;
     if (needs) {
       converted[file.name] = bytes;
-      backedUp[BackupOf(file.name)] = file.original;
+      backedUp[ModelBackupName(file.name)] = file.original;
     }
   }
   updated["ver.txt"] = "1.0.2";
   backedUp["ver.txt"] = "1.0.2";
-  backedUp[BackupOf("ver.txt")] = kVersion;
+  backedUp[ModelBackupName("ver.txt")] = kVersion;
   switch (mode) {
     case RunMode::Update: return {original, updated, converted};
     case RunMode::Backup: return {original, backedUp, converted};

@@ -1,14 +1,19 @@
 // The fault campaign from the command line (make faults):
-//   fault_campaign_run [--exhaustive] [--seeded N] [--seed S] [--plan MODE:PLAN]...
+//   fault_campaign_run [--exhaustive] [--seeded N] [--seed S] [--plan MODE:PLAN]... [--modes M,M]
+//                      [--work FOLDER]
 // --exhaustive fails every operation of each mode's run once with every
 // error that applies to it; --seeded runs N plans drawn with seed S,
-// spread over the modes; --plan runs one plan ("backup:rename 3 112").
+// spread over the modes; --plan runs one plan ("backup:rename 3 112");
+// --modes takes only those modes ("update,backup,undo"), so that several
+// processes share a campaign; --work puts the work folder in FOLDER (else
+// the system's temporary folder).
 // Prints the figures and "faults: N plans, N outcomes checked, N lost";
 // exits 1 when anything was lost.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "platform/files.h"
@@ -21,10 +26,10 @@ using nbrtest::RunMode;
 
 constexpr RunMode kModes[] = {RunMode::Update, RunMode::Backup, RunMode::Undo};
 
-std::string MakeWorkFolder() {
+std::string MakeWorkFolder(const std::string& under) {
   const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string path = platform::JoinPath(platform::TemporaryFolder(),
+    const std::string path = platform::JoinPath(under,
                                                 "nbr-campaign-" + std::to_string(now % 1000000007 + attempt));
     if (platform::CreateFolder(path).ok()) return path;
   }
@@ -32,7 +37,9 @@ std::string MakeWorkFolder() {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: fault_campaign_run [--exhaustive] [--seeded N] [--seed S] [--plan MODE:PLAN]...\n");
+  std::fprintf(stderr,
+               "usage: fault_campaign_run [--exhaustive] [--seeded N] [--seed S] [--plan MODE:PLAN]... "
+               "[--work FOLDER]\n");
   return 2;
 }
 
@@ -43,6 +50,8 @@ int main(int argc, char** argv) {
   int seeded = 0;
   unsigned seed = 1;
   std::vector<std::pair<RunMode, nbrtest::FaultPlan>> given;
+  std::string under = platform::TemporaryFolder();
+  std::vector<RunMode> modes(std::begin(kModes), std::end(kModes));
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--exhaustive") {
@@ -51,6 +60,18 @@ int main(int argc, char** argv) {
       seeded = std::atoi(argv[++i]);
     } else if (arg == "--seed" && i + 1 < argc) {
       seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+    } else if (arg == "--modes" && i + 1 < argc) {
+      modes.clear();
+      const std::string list = argv[++i];
+      for (std::size_t at = 0; at <= list.size();) {
+        const std::size_t comma = std::min(list.find(',', at), list.size());
+        RunMode mode;
+        if (!nbrtest::ParseMode(list.substr(at, comma - at), mode)) return Usage();
+        modes.push_back(mode);
+        at = comma + 1;
+      }
+    } else if (arg == "--work" && i + 1 < argc) {
+      under = argv[++i];
     } else if (arg == "--plan" && i + 1 < argc) {
       const std::string text = argv[++i];
       const std::size_t colon = text.find(':');
@@ -62,9 +83,9 @@ int main(int argc, char** argv) {
       return Usage();
     }
   }
-  const std::string work = MakeWorkFolder();
+  const std::string work = MakeWorkFolder(under);
   if (work.empty()) {
-    std::fprintf(stderr, "cannot make a work folder under %s\n", platform::TemporaryFolder().c_str());
+    std::fprintf(stderr, "cannot make a work folder under %s\n", under.c_str());
     return 2;
   }
   const auto started = std::chrono::steady_clock::now();
@@ -72,7 +93,7 @@ int main(int argc, char** argv) {
   {
     nbrtest::CampaignRunner runner(work);
     std::map<RunMode, std::vector<nbrtest::RecordedStep>> recorded;
-    for (RunMode mode : kModes) {
+    for (RunMode mode : modes) {
       nbrtest::CheckReport report;
       recorded[mode] = runner.Record(mode, report);
       tally.Recorded(mode, recorded[mode]);
@@ -85,15 +106,17 @@ int main(int argc, char** argv) {
     };
     for (const auto& [mode, plan] : given) run(mode, plan);
     if (exhaustive) {
-      for (RunMode mode : kModes) {
+      for (RunMode mode : modes) {
         for (const nbrtest::FaultPlan& plan : nbrtest::ExhaustivePlans(recorded[mode])) run(mode, plan);
       }
     }
-    for (std::size_t m = 0; m < std::size(kModes) && seeded > 0; ++m) {
-      const int share = seeded / 3 + (static_cast<int>(m) < seeded % 3 ? 1 : 0);
+    // Each mode's share of the seeded plans, drawn with a seed of its own.
+    for (RunMode mode : modes) {
+      const int m = static_cast<int>(mode);
+      const int share = seeded / 3 + (m < seeded % 3 ? 1 : 0);
       for (const nbrtest::FaultPlan& plan :
-           nbrtest::SeededPlans(seed + static_cast<unsigned>(m), share, recorded[kModes[m]], runner.courseFolder())) {
-        run(kModes[m], plan);
+           nbrtest::SeededPlans(seed + static_cast<unsigned>(m), share, recorded[mode], runner.courseFolder())) {
+        run(mode, plan);
       }
     }
   }

@@ -4,35 +4,16 @@
 
 #include "platform/temporary_file.h"
 #include "platform/text.h"
+#include "tests/fault/campaign/campaign_course.h"
 #include "tests/fault/campaign/fault_plan.h"
 
 namespace nbrtest {
 namespace {
 
 constexpr std::string_view kTemporary = ".nbrtmp";
-constexpr std::string_view kBackupSuffix = "_v1_0_0";
 
 bool EndsWith(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-// The name whose backup `name` is ("a\x_v1_0_0.js" of "a\x.js"), or empty.
-std::string OwnerOfBackupName(const std::string& name) {
-  const std::size_t slash = name.rfind('\\');
-  std::size_t dot = name.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) dot = name.size();
-  if (dot < kBackupSuffix.size() || name.compare(dot - kBackupSuffix.size(), kBackupSuffix.size(), kBackupSuffix) != 0) {
-    return {};
-  }
-  return name.substr(0, dot - kBackupSuffix.size()) + name.substr(dot);
-}
-
-// The backup name of `name` ("a\x_v1_0_0.js" of "a\x.js").
-std::string BackupNameOf(const std::string& name) {
-  const std::size_t slash = name.rfind('\\');
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return name + std::string(kBackupSuffix);
-  return name.substr(0, dot) + std::string(kBackupSuffix) + name.substr(dot);
 }
 
 // Collects the losses of one run, each counted as an outcome checked.
@@ -127,7 +108,7 @@ bool IsCleanState(const CourseModel& model, const RunOutcome& run, const TreeByt
         model.before.at(name) == bytes) {
       continue;
     }
-    const std::string owner = OwnerOfBackupName(name);
+    const std::string owner = ModelOwnerOfBackup(name);
     const bool keptBackup = run.mode == RunMode::Update && MetRemove(run) && !owner.empty() &&
                             model.before.count(owner) != 0 && model.before.at(owner) == bytes;
     if (!keptBackup) {
@@ -158,7 +139,7 @@ CheckReport CheckRun(const CourseModel& model, const RunOutcome& run, const Tree
       verdict.Expect(false, name + " holds bytes that are neither its original nor its conversion");
       continue;
     }
-    const std::string owner = OwnerOfBackupName(name);
+    const std::string owner = ModelOwnerOfBackup(name);
     if (!owner.empty() && model.before.count(owner) != 0) {
       verdict.Expect(run.mode != RunMode::Undo && model.before.at(owner) == bytes,
                      name + " is a backup that does not hold its file's original");
@@ -183,7 +164,7 @@ CheckReport CheckRun(const CourseModel& model, const RunOutcome& run, const Tree
       // A folder that the walk could not enter: everything below it as it was.
       for (const auto& [file, bytes] : model.before) {
         if (line.path != run.courseFolder && !IsBelow(file, name)) continue;
-        if (file == "ver.txt" || OwnerOfBackupName(file) == "ver.txt") continue;
+        if (file == "ver.txt" || ModelOwnerOfBackup(file) == "ver.txt") continue;
         const auto now = after.find(file);
         verdict.Expect(now != after.end() && now->second == bytes,
                        file + " is below the folder logged as failed but is not as it was");
@@ -192,7 +173,7 @@ CheckReport CheckRun(const CourseModel& model, const RunOutcome& run, const Tree
       const bool asBefore = found != after.end() && model.before.count(name) && found->second == model.before.at(name);
       // An undo that could not delete the backup after putting it back
       // fails the file, which holds its backup's bytes then, beside it.
-      const std::string backup = BackupNameOf(name);
+      const std::string backup = ModelBackupName(name);
       const bool restoredBesideBackup = run.mode == RunMode::Undo && found != after.end() &&
                                         model.clean.count(name) && found->second == model.clean.at(name) &&
                                         after.count(backup) && after.at(backup) == model.clean.at(name);
