@@ -15,6 +15,9 @@
 //                                       from their recorded runs
 //   fault_driver plans EXE MODE PLAN... the plans given (one argument each),
 //                                       unattended in MODE (update, backup, undo)
+//   fault_driver every EXE FACE MODE    every operation of FACE's (unattended,
+//                                       silent, window) run of MODE, with
+//                                       every error: minutes, not a test
 // Exits 0 when every check passed; prints each plan, its verdict and its
 // time, and for a loss the plan's line, which is how it is kept as a test.
 #include <cstdio>
@@ -434,9 +437,16 @@ const ChosenPlan kChosenPlans[] = {
     {Face::Unattended, RunMode::Update, "write ver.txt.nbrtmp 112"},
     {Face::Unattended, RunMode::Undo, "rename c\\Index.HTM.nbrtmp 32 persistent"},
     {Face::Unattended, RunMode::Undo, "remove a\\lesson_v1_0_0.JS 5 persistent"},
+    // Found faults: a folder that could not be listed was passed over, and
+    // the run ended with 0 and ver.txt at 1.0.2, its files unconverted; a
+    // copy of ver.txt that could not be reached counted as none, and the
+    // undo ended with 0, ver.txt left at 1.0.2.
+    {Face::Unattended, RunMode::Update, "list a 64"},
+    {Face::Unattended, RunMode::Undo, "open ver_v1_0_0.txt 21"},
     {Face::Window, RunMode::Backup, "rename default.htm 5 persistent"},
     {Face::Window, RunMode::Update, "write a\\b\\large.js.nbrtmp 112"},
     {Face::Window, RunMode::Update, "read ver.txt 30"},
+    {Face::Window, RunMode::Backup, "list a\\b 64"},
     {Face::Silent, RunMode::Backup, "write ver.txt.nbrtmp 112"},
     {Face::Silent, RunMode::Update, "rename default.htm 5 persistent"},
 };
@@ -453,7 +463,8 @@ int RunChosen(const std::string& exe, bool shown) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: fault_driver unattended EXE SEEDED | window EXE SEEDED | plans EXE MODE PLAN...\n");
+  std::fprintf(stderr, "usage: fault_driver unattended EXE SEEDED | window EXE SEEDED | plans EXE MODE PLAN... | "
+               "every EXE FACE MODE\n");
   return 2;
 }
 
@@ -478,6 +489,17 @@ int main(int argc, char** argv) {
     const int seeded = std::atoi(argv[3]);
     plans += RunSeeded(Face::Window, {RunMode::Update, RunMode::Backup}, exe, seeded - seeded / 3, 20261218);
     plans += RunSeeded(Face::Silent, {RunMode::Backup, RunMode::Update}, exe, seeded / 3, 20261219);
+  } else if (face == "every" && argc == 5) {
+    // Not a test (minutes): every operation of one face's run without
+    // faults, failed with every error in turn (ExhaustivePlans).
+    RunMode mode;
+    const std::string shown = argv[3];
+    const Face every = shown == "window" ? Face::Window : shown == "silent" ? Face::Silent : Face::Unattended;
+    if (!ParseMode(argv[4], mode) || (every == Face::Unattended && shown != "unattended")) return Usage();
+    for (const FaultPlan& plan : ExhaustivePlans(StepsOf(every, exe, mode))) {
+      RunPlan(every, exe, mode, plan);
+      ++plans;
+    }
   } else if (face == "plans" && argc >= 5) {
     RunMode mode;
     if (!ParseMode(argv[3], mode)) return Usage();
