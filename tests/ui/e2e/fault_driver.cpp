@@ -29,7 +29,6 @@
 
 #include "engine/progress_log.h"
 #include "install/install_folder.h"
-#include "platform/code_page.h"
 #include "platform/text.h"
 #include "platform/win32/windows_api.h"
 #include "tests/fault/campaign/campaign_course.h"
@@ -38,7 +37,6 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/window_driver.h"
 #include "ui/messages.h"
-#include "ui/run_log.h"
 #include "ui/unattended_run.h"
 #include "ui/unit1_layout.h"
 #include "vcl/ansi.h"
@@ -118,7 +116,6 @@ struct ProgramRun {
   RunOutcome outcome;
   std::vector<std::string> lines;  // the files' lines of the log or Memo1, UTF-8
   FaultReport report;
-  bool whole = true;  // it ended by itself and left its report
 };
 
 // A file's line of the log or of Memo1 (UTF-8) as the checker takes it:
@@ -139,11 +136,10 @@ void TakeLines(ProgramRun& run, std::vector<std::string> lines) {
   run.lines = std::move(lines);
 }
 
-// Reads the seam's report into `run`; a run without one is not whole.
+// Reads the seam's report into `run`.
 void TakeReport(ProgramRun& run, const std::string& what) {
   const std::optional<FaultReport> report = ReadFaultReport(kReport);
   Check(report.has_value(), what + ": the program ends by returning from WinMain and leaves its seam's report");
-  run.whole = run.whole && report.has_value();
   if (!report) return;
   run.report = *report;
   run.outcome.met = report->met;
@@ -164,7 +160,6 @@ ProgramRun RunUnattended(Face face, const std::string& exe, RunMode mode, const 
     if (!process.Ended(kWaitSeconds * 1000)) {
       Check(false, what + ": the program ends within " + std::to_string(kWaitSeconds) + " s");
       process.Kill(99);
-      run.whole = false;
     }
     run.outcome.exitCode = static_cast<int>(process.ExitCode());
   }
@@ -282,7 +277,6 @@ class WindowSession {
     HWND quit = Control(main_, layout::kQuitBtn);
     Press(IsWindowEnabled(quit) ? quit : Control(main_, layout::kCancelBtn));
     ExpectEnd(process_, 0, kWaitSeconds);
-    run.whole = process_.Ended(0);
     TakeReport(run, what_);
   }
 
@@ -361,10 +355,13 @@ bool RunPlan(Face face, const std::string& exe, RunMode mode, const FaultPlan& p
   const TreeBytes outsideBefore = Outside();
   ProgramRun run, rerun;
   TreeBytes after, outsideAfter, again;
-  if (face == Face::Window) {
+  if (face == Face::Window && !plan.persistent) {
     // The user may run the update again in the same window (the update
     // button stays enabled; after an error in the file choice, the file is
-    // chosen again): the second run without faults is that one.
+    // chosen again): the second run without faults is that one. Not after
+    // a lasting hold: the seam, there for the process's life, holds the
+    // operation's next repeats too, which in that window are the next
+    // run's (as a hold that lasts would); that run is a new start's.
     WindowSession session(exe, plan, what);
     run = session.Update(mode);
     after = BytesBelow(kCourse);
