@@ -13,11 +13,12 @@
 //   fault_driver window EXE SEEDED      the chosen plans of the window and
 //                                       of /SILENT, then SEEDED plans drawn
 //                                       from their recorded runs
-//   fault_driver plans EXE MODE PLAN... the plans given (one argument each),
-//                                       unattended in MODE (update, backup, undo)
-//   fault_driver every EXE FACE MODE    every operation of FACE's (unattended,
-//                                       silent, window) run of MODE, with
-//                                       every error: minutes, not a test
+//   fault_driver plans EXE FACE MODE PLAN...  the plans given (one argument
+//                                       each) in FACE (unattended, silent,
+//                                       window) and MODE (update, backup, undo)
+//   fault_driver every EXE FACE MODE    every operation of FACE's run of
+//                                       MODE, with every error: minutes,
+//                                       not a test
 // Exits 0 when every check passed; prints each plan, its verdict and its
 // time, and for a loss the plan's line, which is how it is kept as a test.
 #include <cstdio>
@@ -66,6 +67,8 @@ const int kWaitSeconds = 300;
 // no box), or without switches and worked in its window.
 enum class Face { Unattended, Silent, Window };
 
+constexpr Face kFaces[] = {Face::Unattended, Face::Silent, Face::Window};
+
 const char* FaceName(Face face) {
   switch (face) {
     case Face::Unattended: return "unattended";
@@ -73,6 +76,17 @@ const char* FaceName(Face face) {
     case Face::Window: return "window";
   }
   return "?";
+}
+
+// Sets `face` from its name; false for a name that is none.
+bool ParseFace(const std::string& name, Face& face) {
+  for (Face each : kFaces) {
+    if (name == FaceName(each)) {
+      face = each;
+      return true;
+    }
+  }
+  return false;
 }
 
 // Everything beside the course, by its path below kBeside.
@@ -460,7 +474,7 @@ int RunChosen(const std::string& exe, bool shown) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: fault_driver unattended EXE SEEDED | window EXE SEEDED | plans EXE MODE PLAN... | "
+  std::fprintf(stderr, "usage: fault_driver unattended EXE SEEDED | window EXE SEEDED | plans EXE FACE MODE PLAN... | "
                "every EXE FACE MODE\n");
   return 2;
 }
@@ -489,19 +503,19 @@ int main(int argc, char** argv) {
   } else if (face == "every" && argc == 5) {
     // Not a test (minutes): every operation of one face's run without
     // faults, failed with every error in turn (ExhaustivePlans).
+    Face every;
     RunMode mode;
-    const std::string shown = argv[3];
-    const Face every = shown == "window" ? Face::Window : shown == "silent" ? Face::Silent : Face::Unattended;
-    if (!ParseMode(argv[4], mode) || (every == Face::Unattended && shown != "unattended")) return Usage();
+    if (!ParseFace(argv[3], every) || !ParseMode(argv[4], mode)) return Usage();
     for (const FaultPlan& plan : ExhaustivePlans(StepsOf(every, exe, mode))) {
       RunPlan(every, exe, mode, plan);
       ++plans;
     }
-  } else if (face == "plans" && argc >= 5) {
+  } else if (face == "plans" && argc >= 6) {
+    Face given;
     RunMode mode;
-    if (!ParseMode(argv[3], mode)) return Usage();
-    for (int i = 4; i < argc; ++i) {
-      RunPlan(Face::Unattended, exe, mode, Plan(argv[i]));
+    if (!ParseFace(argv[3], given) || !ParseMode(argv[4], mode)) return Usage();
+    for (int i = 5; i < argc; ++i) {
+      RunPlan(given, exe, mode, Plan(argv[i]));
       ++plans;
     }
   } else {
