@@ -26,9 +26,9 @@ logs=build/faults
 rm -rf "$logs"
 mkdir -p "$logs"
 
-# A run writes and flushes its course some hundreds of times: on a memory
-# file system the flushes cost nothing, and the campaign checks the
-# program's decisions, not the disk.
+# Natively the course goes on a memory file system, where a run's flushes
+# cost nothing (the campaign checks the program's decisions, not the disk)
+# and the batch's flush of the whole volume (syncfs) still runs.
 memory=
 [ -d /dev/shm ] && [ -w /dev/shm ] && memory=/dev/shm
 
@@ -48,16 +48,15 @@ campaign() {
 }
 
 args=(--exhaustive --seeded "$plans" --seed "$seed")
-native_work=() windows_work=()
-if [ -n "$memory" ]; then
-  native_work=(--work "$memory")
-  windows_work=(--work "Z:${memory//\//\\}")  # Wine's drive Z: is the Unix root
-fi
+native_work=()
+[ -z "$memory" ] || native_work=(--work "$memory")
 echo "== native (seed $seed)"
 campaign native "build/native/$program" "${args[@]}" "${native_work[@]}" || true
+# Under Wine the course stays on the prefix's drive C: (its temporary
+# folder), where the batch's flush of the whole volume is attempted (and
+# fails, as Wine fails it, into a flush per file); on drive Z: it is not.
 echo "== $tree under Wine (seed $seed)"
-campaign "$tree" tools/wine-run.sh "$PWD/build/$tree/wineprefix" "build/$tree/$program.exe" \
-  "${args[@]}" "${windows_work[@]}" || true
+campaign "$tree" tools/wine-run.sh "$PWD/build/$tree/wineprefix" "build/$tree/$program.exe" "${args[@]}" || true
 
 grep -h '^lost: ' "$logs"/*-*.log || true
 echo "== per kind, both trees: operations in the runs without faults, those failed by a plan, the errors"
@@ -71,9 +70,10 @@ awk '
     for (i = 1; i <= n; i++) if (errors[i] != "") seen[kind, errors[i]] = 1
   }
   END {
+    n = split("112 5 32 33 2 3 29 30 21 64 short", known, " ")
     for (k = 1; k <= kinds; k++) {
       kind = name[k]; text = ""; count = 0
-      for (key in seen) { split(key, part, SUBSEP); if (part[1] == kind) { text = text (count++ ? "," : "") part[2] } }
+      for (e = 1; e <= n; e++) if ((kind, known[e]) in seen) text = text (count++ ? "," : "") known[e]
       printf "%-20s %10d %7d  %d (%s)\n", kind, operations[kind], failed[kind], count, text
     }
     if (runs != 6) { print "faults: a campaign process ended without its figures"; exit 1 }

@@ -184,8 +184,8 @@ bool ParseMode(std::string_view name, RunMode& mode);
 using TreeBytes = std::map<std::string, std::string>;
 
 // A file's line in a run's log: the file's full path (ANSI bytes, as
-// logged) and whether it was logged as failed (else converted, or in the
-// undo restored).
+// logged; a folder's, where the walk could not enter it) and whether it
+// was logged as failed (else converted, or in the undo restored).
 struct LoggedResult {
   std::string path;
   bool failed = false;
@@ -228,12 +228,16 @@ struct CourseModel {
 //   - every backup holds the original of its file; any other new file is
 //     a temporary beside a course file;
 //   - a file that the run logged as converted (restored) is converted
-//     (restored), one logged as failed is as it was;
+//     (restored), one logged as failed is as it was, and so is every file
+//     below a folder logged as failed;
 //   - the exit code and the closing line agree with what happened: 0 with
 //     every file done, 3 with the failed files named, 4 with the failing
 //     file and the system's reason, 2 with nothing changed;
 //   - ver.txt holds 1.0.2 only where the update completed;
 //   - nothing outside the course changed (`outsideBefore`, `outsideAfter`).
+// Where the plan told the run that a folder is gone ("not found" on its pin
+// or listing), or the undo that ver.txt's copy is, what lies below stays
+// as it was without a line: the run cannot know better.
 CheckReport CheckRun(const CourseModel& model, const RunOutcome& run, const TreeBytes& after,
                      const TreeBytes& outsideBefore, const TreeBytes& outsideAfter);
 
