@@ -1,6 +1,7 @@
 // The captions and texts of the window's message boxes, its error box and
 // its log file, and the program's title. The form's own captions are in
-// ui/unit1_layout.h.
+// ui/unit1_layout.h, the texts of the progress log's lines in
+// engine/log_texts.h.
 #pragma once
 
 namespace ui::messages {
