@@ -1,5 +1,5 @@
 // What a run from the command line can be told and what it answers: the
-// record that the command line fills, every switch (its names, what it
+// record that ParseArguments fills (CommandLine), every switch (its names, what it
 // takes, what it sets, its line in the usage box) and every exit code (its
 // line in the usage box, what the log's closing line calls it). The parser,
 // the usage box, the closing line and the test of docs/deploy.md read these
