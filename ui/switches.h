@@ -1,10 +1,11 @@
 // What a run from the command line can be told and what it answers: the
-// record that ParseArguments fills (CommandLine), every switch (its names, what it
-// takes, what it sets, its line in the usage box) and every exit code (its
-// line in the usage box, what the log's closing line calls it). The parser,
-// the usage box, the closing line and the test of docs/deploy.md read these
-// tables; a new switch is its row here, the code that acts on it, its test
-// and its row in docs/deploy.md.
+// record that ParseArguments fills (CommandLine), every switch (its names,
+// what it takes, what it sets, its line in the usage box) and every exit
+// code (its line in the usage box, what the log's closing line calls it).
+// The parser, the usage box, the closing line and the test of
+// docs/deploy.md read these tables; a new switch is its row here (with its
+// field in CommandLine), the code that acts on it, its test and its row in
+// docs/deploy.md.
 #pragma once
 
 #include <algorithm>
