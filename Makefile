@@ -1,8 +1,10 @@
 # The two commands of the README, and a few more for developers.
 #   make run    build the updater and open it on a sample course under Wine
 #   make test   build every tree and run every test suite
+#   make faults the fault campaign: every operation of a run failed with every
+#               error, and thousands of seeded plans, natively and under Wine
 SHELL := /bin/bash
-.PHONY: all bootstrap native asan windows wintest dist test run bench fuzz clean
+.PHONY: all bootstrap native asan windows wintest dist test run bench fuzz faults clean
 
 all: native
 
@@ -29,6 +31,9 @@ run: dist
 
 bench: bootstrap
 	@tools/bench.sh
+
+faults: bootstrap
+	@tools/faults.sh
 
 fuzz: bootstrap
 	@tools/fuzz.sh $(or $(SECONDS),600)

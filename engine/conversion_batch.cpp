@@ -15,7 +15,7 @@ void ConversionBatch::Treat(const std::string& folder, const std::string& path, 
   // A name that the code page cannot spell reaches no file: the file
   // cannot be treated, and is logged as failed under the listing's name.
   if (!spelled) {
-    Add(folder, {depth, path, nullptr});
+    Fail(folder, path, depth);
     return;
   }
   auto conversion = std::make_unique<Conversion>();
@@ -43,6 +43,10 @@ void ConversionBatch::Treat(const std::string& folder, const std::string& path, 
 void ConversionBatch::Add(const std::string& folder, Entry entry) {
   entries_.push_back(std::move(entry));
   lastFolder_ = folder;
+}
+
+void ConversionBatch::Fail(const std::string& folder, const std::string& path, int depth) {
+  Add(folder, {depth, path, nullptr});
 }
 
 void ConversionBatch::Leave(const std::string& folder) {

@@ -60,6 +60,10 @@ class ConversionBatch {
   // from NeedsUpdate or the conversion after completing the files before
   // it (Complete), which then throws first when it fails itself.
   void Treat(const std::string& folder, const std::string& path, int depth, bool spelled);
+  // Logs `path` (of the folder `folder`, at `depth`) as failed, next in
+  // walk order: a file that cannot be treated, or a folder that cannot be
+  // entered.
+  void Fail(const std::string& folder, const std::string& path, int depth);
   // Called before the walk releases the pin of `folder`: completes the
   // batch when it holds a file of `folder`, so that every rename is made
   // while the folder is pinned.

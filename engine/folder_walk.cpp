@@ -18,10 +18,11 @@ constexpr platform::FileAttributes kPassedOver = platform::kAttrHidden | platfor
 
 bool IsFolder(const FolderEntry& entry) { return (entry.attributes & platform::kAttrDirectory) != 0; }
 
-// Lists the folder, first putting right any temporary that an interrupted
-// conversion left in it.
-std::vector<FolderEntry> ListRecovered(const std::string& folder) {
-  std::vector<FolderEntry> entries = platform::ListFolder(folder, kPassedOver);
+// Lists the folder into `entries`, first putting right any temporary that
+// an interrupted conversion left in it.
+platform::OsStatus ListRecovered(const std::string& folder, std::vector<FolderEntry>& entries) {
+  const platform::OsStatus listed = platform::ListFolderInto(folder, kPassedOver, entries);
+  if (!listed.ok()) return listed;
   bool recovered = false;
   for (const FolderEntry& entry : entries) {
     if (!IsFolder(entry) && entry.spelled && IsTemporaryName(entry.name)) {
@@ -29,7 +30,16 @@ std::vector<FolderEntry> ListRecovered(const std::string& folder) {
       recovered = true;
     }
   }
-  return recovered ? platform::ListFolder(folder, kPassedOver) : entries;
+  return recovered ? platform::ListFolderInto(folder, kPassedOver, entries) : listed;
+}
+
+// True when the walk, failing to pin or list a folder for `status`, was
+// kept out of a folder that is there: by its permissions, another
+// program's hold, a device or a network that fails. A folder that is gone,
+// or that a file or a link has replaced, is passed over.
+bool KeptOut(const platform::OsStatus& status) {
+  const platform::FileError condition = status.condition();
+  return condition != platform::FileError::Missing && condition != platform::FileError::NotPlainFile;
 }
 
 // The walk that UpdateFolder, CheckFolder and UndoFolder share:
@@ -38,15 +48,23 @@ std::vector<FolderEntry> ListRecovered(const std::string& folder) {
 // pinned. `recover`: put right the temporaries found on the way. Each
 // folder is pinned until it and everything below it is done, so that no
 // step of the walk in it can be led into another folder; a folder that
-// cannot be pinned (a link, a junction, gone) yields nothing.
-// `selects(name)` picks the files to treat.
-template <typename Treat, typename Leave>
-void Walk(const std::string& folder, int depth, bool recover, Treat& treat, Leave& leave,
-          bool (*selects)(std::string_view)) {
+// cannot be pinned because it is gone or no plain folder (a link, a
+// junction) yields nothing; one that the walk is kept out of (KeptOut)
+// goes to `refuse(parent, folder, depth)`, `parent` being the folder that
+// listed it (`folder` itself for the walk's first). `selects(name)` picks
+// the files to treat.
+template <typename Treat, typename Leave, typename Refuse>
+void Walk(const std::string& folder, const std::string& parent, int depth, bool recover, Treat& treat, Leave& leave,
+          Refuse& refuse, bool (*selects)(std::string_view)) {
   platform::PinnedFolder pinned;
-  if (!pinned.Pin(folder).ok()) return;
-  const std::vector<FolderEntry> entries =
-      recover ? ListRecovered(folder) : platform::ListFolder(folder, kPassedOver);
+  const platform::OsStatus pin = pinned.Pin(folder);
+  std::vector<FolderEntry> entries;
+  const platform::OsStatus listed =
+      !pin.ok() ? pin : recover ? ListRecovered(folder, entries) : platform::ListFolderInto(folder, kPassedOver, entries);
+  if (!listed.ok()) {
+    if (KeptOut(listed)) refuse(parent, folder, depth);
+    return;
+  }
 
   for (const FolderEntry& entry : entries) {
     if (IsFolder(entry) || !selects(entry.name)) continue;
@@ -55,10 +73,22 @@ void Walk(const std::string& folder, int depth, bool recover, Treat& treat, Leav
 
   for (const FolderEntry& entry : entries) {
     if (!IsFolder(entry) || !entry.spelled || (entry.attributes & platform::kAttrReparsePoint) != 0) continue;
-    Walk(platform::JoinPath(folder, entry.name), depth + 2, recover, treat, leave, selects);
+    Walk(platform::JoinPath(folder, entry.name), folder, depth + 2, recover, treat, leave, refuse, selects);
   }
   leave(folder);
 }
+
+// Logs a folder that the walk was kept out of as failed.
+class FolderRefusals {
+ public:
+  explicit FolderRefusals(ProgressSink& log) : log_(log) {}
+  void operator()(const std::string&, const std::string& folder, int depth) {
+    log_.FileLogged({.depth = depth, .path = folder, .outcome = Outcome::Failed, .ordinal = 0});
+  }
+
+ private:
+  ProgressSink& log_;
+};
 
 }  // namespace
 
@@ -68,7 +98,10 @@ void UpdateFolder(const std::string& folder, int depth, UpdateRun& run) {
     batch.Treat(in, path, fileDepth, spelled);
   };
   auto leave = [&batch](const std::string& in) { batch.Leave(in); };
-  Walk(folder, depth, true, treat, leave, &IsTreatedName);
+  auto refuse = [&batch](const std::string& parent, const std::string& in, int inDepth) {
+    batch.Fail(parent, in, inDepth);
+  };
+  Walk(folder, folder, depth, true, treat, leave, refuse, &IsTreatedName);
   batch.Complete();  // nothing left when `folder` was walked; else it was not pinned
 }
 
@@ -83,7 +116,8 @@ void CheckFolder(const std::string& folder, int depth, ProgressSink& log, const 
                     .ordinal = 0});
   };
   auto leave = [](const std::string&) {};
-  Walk(folder, depth, false, treat, leave, &IsTreatedName);
+  FolderRefusals refuse(log);
+  Walk(folder, folder, depth, false, treat, leave, refuse, &IsTreatedName);
 }
 
 void UndoFolder(const std::string& folder, int depth, UndoRun& run) {
@@ -103,7 +137,8 @@ void UndoFolder(const std::string& folder, int depth, UndoRun& run) {
     }
   };
   auto leave = [](const std::string&) {};
-  Walk(folder, depth, true, treat, leave, &IsBackupOfTreatedName);
+  FolderRefusals refuse(run.log);
+  Walk(folder, folder, depth, true, treat, leave, refuse, &IsBackupOfTreatedName);
 }
 
 }  // namespace engine

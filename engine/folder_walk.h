@@ -40,7 +40,12 @@ struct UpdateRun {
 // `folder` itself included; one that cannot be pinned (a link, a junction)
 // is not walked. Before its files, a temporary left by an interrupted
 // conversion of a file in the folder (IsTemporaryName) is put right. A
-// folder that cannot be pinned or listed yields nothing.
+// folder that is gone, or no plain folder, when it is pinned or listed
+// yields nothing; one that is there but cannot be pinned or listed (access
+// denied, held by another program, a device or network that fails) is
+// logged as a failure under its own path, at its depth, and the walk goes
+// on: its files were never looked at, and a run must not end as if they
+// were converted.
 // Throws platform::IoError from the conversion; the walk then ends, the
 // files before the one that failed being completed (converted, renamed,
 // logged) as if each had been updated on its own.

@@ -87,10 +87,13 @@ namespace {
 constexpr std::size_t kMaxVersionFile = std::size_t(64) << 10;
 
 // Returns the bytes of the version marker `path`; nothing when it holds
-// more than kMaxVersionFile bytes.
-std::optional<std::string> ReadSmallFile(const std::string& path) {
+// more than kMaxVersionFile bytes, or when `missingIsNothing` and nothing
+// bears the name.
+std::optional<std::string> ReadSmallFile(const std::string& path, bool missingIsNothing = false) {
   platform::InputFile in;
-  ThrowIfFailed(in.Open(path), IoOperation::Open, path);
+  const platform::OsStatus opened = in.Open(path);
+  if (missingIsNothing && opened.condition() == platform::FileError::Missing) return std::nullopt;
+  ThrowIfFailed(opened, IoOperation::Open, path);
   std::string bytes;
   char chunk[4096];
   for (;;) {
@@ -140,8 +143,10 @@ void KeepOldVersion(const std::string& folder) {
 
 bool RestoreOldVersion(const std::string& folder) {
   const std::string copy = platform::JoinPath(folder, kVersionBackupName);
-  if (platform::GetAttributes(copy) == platform::kNoSuchFile) return false;
-  const std::optional<std::string> text = ReadSmallFile(copy);
+  // The copy is opened, not asked for its attributes first: a query that
+  // fails (a device not ready, another program's hold) answers "no such
+  // file", and the undo would end as if there were no copy to restore.
+  const std::optional<std::string> text = ReadSmallFile(copy, true);
   if (!text) return false;
   WriteWhole(platform::JoinPath(folder, kVersionFile), *text, true);
   platform::ThrowIfFailed(platform::RemoveFile(copy), IoOperation::Write, copy);

@@ -11,8 +11,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "platform/file_attributes.h"
 #include "platform/file_handle.h"
+#include "platform/files.h"
 #include "platform/os_status.h"
 
 namespace platform::backend {
@@ -28,6 +31,21 @@ extern const OsErrorCode kFolderRefused;
 // still open is denied to everyone, so a denial counts as a hold unless a
 // name bears the read-only or the directory attribute. False on POSIX.
 bool DenialMayBeHold(const std::string& path, const std::string& other);
+
+// Sets `attributes` to those of whatever bears `path` (a link is not
+// followed), as files.h's GetAttributes gives them; fails when nothing
+// bears the name or it cannot be queried.
+OsStatus QueryAttributes(const std::string& path, FileAttributes& attributes);
+// QueryAttributes' answer, kNoSuchFile where it fails: the check that an
+// operation makes on its own names, inside its report to the file seam.
+inline FileAttributes AttributesOrNone(const std::string& path) {
+  FileAttributes attributes = kNoSuchFile;
+  return QueryAttributes(path, attributes).ok() ? attributes : kNoSuchFile;
+}
+// Appends the entries of folder + "\*.*" to `entries` as files.h's
+// ListFolder lists them; fails when the folder cannot be listed (a failure
+// after the first entries ends the listing there, reported as none).
+OsStatus ListEntries(const std::string& folder, FileAttributes excluded, std::vector<FolderEntry>& entries);
 
 // Opens `path` for reading into `file`: a link (any reparse point) is not
 // followed and anything but a plain disk file is refused (FileError::NotPlainFile).

@@ -3,9 +3,12 @@
 // both backends) tell of each file-system operation, in program order,
 // before it is made (and may fail it) and after (with its result); each
 // attempt of an operation that is retried (platform/retry.h) is reported as
-// one. The tests record runs with it and fail the n-th rename, create, write
-// or flush, or make it meet a momentary hold. Not thread-safe: install it
-// around a run.
+// one. The checks that an operation makes on its own names (the read-only
+// test of a deletion) are part of it, not operations of their own. The
+// tests record runs with it and fail the n-th rename, create, read, write,
+// flush, attribute query or listing, cut a read or a write short, or make
+// an operation meet a momentary hold. Not thread-safe: install it around a
+// run.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +32,9 @@ enum class FileOperation {
   RemoveFolder,
   Pin,               // PinnedFolder::Pin
   FlushVolume,       // FlushTogether: one flush of a whole volume; path: the volume
+  Read,              // InputFile::Read: size (the most asked for)
+  Attributes,        // GetAttributes
+  List,              // ListFolder: path, the folder
 };
 
 struct FileEvent {
@@ -51,10 +57,10 @@ struct FileEvent {
   }
 
   FileOperation operation = FileOperation::Open;
-  std::string_view path;    // the name operated on; empty for Write, Flush, Close
+  std::string_view path;    // the name operated on; empty for Read, Write, Flush, Close
   std::string_view target;  // Rename: the new name
   bool replaces = false;    // Rename: an existing file of the new name is replaced
-  // The open file (Write, Flush, Close; Open and Create once they succeeded).
+  // The open file (Read, Write, Flush, Close; Open and Create once they succeeded).
   std::intptr_t handle = -1;
   std::uint64_t offset = 0;  // Write: where its bytes go
   const void* data = nullptr;
@@ -71,6 +77,14 @@ class FileSeam {
   // take, so that the system cuts the write short as a full disk or a
   // signal can (0: no limit).
   virtual std::size_t LongestWrite(const FileEvent& event) {
+    static_cast<void>(event);
+    return 0;
+  }
+  // Returns the most bytes that one system call of the Read `event` may
+  // hand over, so that the system cuts the read short as a pipe, a network
+  // file or a signal can (0: no limit). A read cut short is no end of file:
+  // the callers read on.
+  virtual std::size_t LongestRead(const FileEvent& event) {
     static_cast<void>(event);
     return 0;
   }

@@ -19,7 +19,15 @@ OsStatus InputFile::Open(const std::string& path) {
 }
 
 OsStatus InputFile::Read(void* buffer, std::size_t size, std::size_t& got) {
-  return backend::Read(file_, buffer, size, got);
+  got = 0;
+  FileEvent event = FileEvent::OnHandle(FileOperation::Read, file_.get());
+  event.size = size;
+  std::size_t asked = size;
+  if (FileSeam* seam = CurrentFileSeam()) {
+    const std::size_t longest = seam->LongestRead(event);
+    if (longest != 0 && longest < asked) asked = longest;
+  }
+  return Observed(event, [&](FileEvent&) { return backend::Read(file_, buffer, asked, got); });
 }
 
 OsStatus OutputFile::CreateNew(const std::string& path) {
@@ -38,7 +46,7 @@ OsStatus OutputFile::CreateOrTruncate(const std::string& path) {
   return Observed(FileEvent::OnName(FileOperation::CreateOrTruncate, path), [&](FileEvent& event) {
     // Windows refuses CREATE_ALWAYS on a read-only file; Wine running as
     // root and POSIX as root open it anyway.
-    const OsStatus refused = RefuseChange(NameChange::Overwrite, GetAttributes(path));
+    const OsStatus refused = RefuseChange(NameChange::Overwrite, backend::AttributesOrNone(path));
     if (!refused.ok()) return refused;
     const OsStatus status = backend::CreateOrTruncate(file_, path);
     event.handle = file_.get();

@@ -18,7 +18,10 @@ class InputFile {
   // ANSI calls, a pipe) is refused: the failure's condition is
   // FileError::NotPlainFile, and nothing has been read.
   OsStatus Open(const std::string& path);
-  // Reads up to `size` bytes into `buffer`; `got` is 0 at the end of the file.
+  // Reads up to `size` bytes into `buffer`; `got` is 0 at the end of the
+  // file, and only there: a read may hand over fewer bytes than asked
+  // before the end (a pipe, a network file, the file seam), and the caller
+  // reads on.
   OsStatus Read(void* buffer, std::size_t size, std::size_t& got);
   void Close() { file_.Reset(); }
   // The open file.

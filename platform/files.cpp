@@ -11,6 +11,27 @@
 
 namespace platform {
 
+FileAttributes GetAttributes(const std::string& path) {
+  FileAttributes attributes = kNoSuchFile;
+  const OsStatus queried = Observed(FileEvent::OnName(FileOperation::Attributes, path),
+                                    [&](FileEvent&) { return backend::QueryAttributes(path, attributes); });
+  return queried.ok() ? attributes : kNoSuchFile;
+}
+
+OsStatus ListFolderInto(const std::string& folder, FileAttributes excluded, std::vector<FolderEntry>& entries) {
+  entries.clear();
+  const OsStatus listed = Observed(FileEvent::OnName(FileOperation::List, folder),
+                                   [&](FileEvent&) { return backend::ListEntries(folder, excluded, entries); });
+  if (!listed.ok()) entries.clear();
+  return listed;
+}
+
+std::vector<FolderEntry> ListFolder(const std::string& folder, FileAttributes excluded) {
+  std::vector<FolderEntry> entries;
+  ListFolderInto(folder, excluded, entries);
+  return entries;
+}
+
 OsStatus MoveNoReplace(const std::string& from, const std::string& to) {
   return RetryWhileHeld(from, to, [&] {
     return Observed(FileEvent::OnName(FileOperation::Rename, from, to),
@@ -21,7 +42,7 @@ OsStatus MoveNoReplace(const std::string& from, const std::string& to) {
 OsStatus RemoveFile(const std::string& path) {
   return RetryWhileHeld(path, {}, [&] {
     return Observed(FileEvent::OnName(FileOperation::Remove, path), [&](FileEvent&) {
-      const OsStatus refused = RefuseChange(NameChange::Delete, GetAttributes(path));
+      const OsStatus refused = RefuseChange(NameChange::Delete, backend::AttributesOrNone(path));
       if (!refused.ok()) return refused;
       return backend::Unlink(path);
     });

@@ -58,6 +58,10 @@ struct FolderEntry {
 std::vector<FolderEntry> ListFolder(const std::string& folder,
                                     FileAttributes excluded);
 
+// ListFolder into `entries` (emptied first), telling why a folder cannot
+// be listed: FileError::Missing where it is gone (or no folder).
+OsStatus ListFolderInto(const std::string& folder, FileAttributes excluded, std::vector<FolderEntry>& entries);
+
 // Renames `from` to `to`. Fails, changing nothing, when `to` exists.
 OsStatus MoveNoReplace(const std::string& from, const std::string& to);
 

@@ -20,6 +20,8 @@ enum class FileError {
   Denied,         // access refused: a read-only or immutable file, a folder, or
                   // (on Windows) a file being deleted while another program
                   // holds it open
+  Missing,        // nothing bears the name, or a name on its path is no
+                  // folder (gone, or replaced by a file)
   Other,
 };
 

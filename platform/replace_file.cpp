@@ -15,7 +15,7 @@ namespace platform {
 OsStatus MoveReplacing(const std::string& replacement, const std::string& target) {
   return RetryWhileHeld(replacement, target, [&] {
     return Observed(FileEvent::OnName(FileOperation::Rename, replacement, target, true), [&](FileEvent&) {
-      const FileAttributes attributes = GetAttributes(target);
+      const FileAttributes attributes = backend::AttributesOrNone(target);
       const OsStatus refused = RefuseChange(NameChange::Replace, attributes);
       if (!refused.ok()) return refused;
       if (attributes != kNoSuchFile) {

@@ -55,14 +55,15 @@ using DirStream = UniqueHandle<DIR*, DirTraits>;
 // unlink.
 bool backend::DenialMayBeHold(const std::string&, const std::string&) { return false; }
 
-FileAttributes GetAttributes(const std::string& path) {
+OsStatus backend::QueryAttributes(const std::string& path, FileAttributes& attributes) {
   const posix::NativeEntry native = posix::Resolve(path);
   struct stat st;
-  if (fstatat(native.folder, native.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return kNoSuchFile;
+  if (fstatat(native.folder, native.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return LastError();
   struct stat target;
   const bool toDirectory = S_ISLNK(st.st_mode) && fstatat(native.folder, native.c_str(), &target, 0) == 0 &&
                            S_ISDIR(target.st_mode);
-  return FromStat(BaseName(native.name), st, toDirectory);
+  attributes = FromStat(BaseName(native.name), st, toDirectory);
+  return OsStatus();
 }
 
 bool IsNameTooLong(const std::string& path) {
@@ -81,19 +82,19 @@ OsStatus SetAttributes(const std::string& path, FileAttributes attributes) {
   return OsStatus();
 }
 
-std::vector<FolderEntry> ListFolder(const std::string& folder, FileAttributes excluded) {
-  std::vector<FolderEntry> entries;
+OsStatus backend::ListEntries(const std::string& folder, FileAttributes excluded, std::vector<FolderEntry>& entries) {
   // A pinned folder is listed through its descriptor (a fresh open of ".",
   // so that each listing starts at the beginning).
   const int pinned = posix::PinnedDescriptorOf(folder);
   const posix::NativeEntry native = posix::Resolve(folder);
   const int opened = pinned >= 0 ? openat(pinned, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
                                  : openat(native.folder, native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (opened < 0) return entries;
+  if (opened < 0) return LastError();
   DirStream dir(fdopendir(opened));
   if (dir.get() == nullptr) {
+    const OsStatus failed = LastError();
     close(opened);
-    return entries;
+    return failed;
   }
   const int fd = dirfd(dir.get());
   const CodePage codePage = CodePage::Ansi();
@@ -121,7 +122,7 @@ std::vector<FolderEntry> ListFolder(const std::string& folder, FileAttributes ex
     }
     if ((attributes & excluded) == 0) entries.push_back({name, attributes, spelled});
   }
-  return entries;
+  return OsStatus();
 }
 
 namespace backend {

@@ -83,6 +83,8 @@ FileError ConditionOf(OsErrorCode code) {
     case EACCES:
     case EPERM:
     case EISDIR: return FileError::Denied;
+    case ENOENT:
+    case ENOTDIR: return FileError::Missing;
     default: return FileError::Other;
   }
 }

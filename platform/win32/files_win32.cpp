@@ -96,9 +96,11 @@ bool backend::DenialMayBeHold(const std::string& path, const std::string& other)
   return held;
 }
 
-FileAttributes GetAttributes(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes == INVALID_FILE_ATTRIBUTES ? kNoSuchFile : attributes;
+OsStatus backend::QueryAttributes(const std::string& path, FileAttributes& attributes) {
+  const DWORD queried = GetFileAttributesA(path.c_str());
+  if (queried == INVALID_FILE_ATTRIBUTES) return LastError();
+  attributes = queried;
+  return OsStatus();
 }
 
 // GetFileAttributesA converts the name as CreateFileA does: past MAX_PATH
@@ -120,21 +122,20 @@ OsStatus SetAttributes(const std::string& path, FileAttributes attributes) {
   return OsStatus();
 }
 
-std::vector<FolderEntry> ListFolder(const std::string& folder, FileAttributes excluded) {
-  std::vector<FolderEntry> entries;
+OsStatus backend::ListEntries(const std::string& folder, FileAttributes excluded, std::vector<FolderEntry>& entries) {
   WIN32_FIND_DATAW data;
   // The folder's own name is spelled (the walk joined it from spelled
   // names), so its wide form is exact; the wide calls take paths as long as
   // the ANSI calls do (MAX_PATH characters).
   UniqueFindHandle find(FindFirstFileW(AnsiToWide(folder + "\\*.*").c_str(), &data));
-  if (!find.valid()) return entries;
+  if (!find.valid()) return LastError();
   do {
     if (IsDotName(data.cFileName) || (data.dwFileAttributes & excluded) != 0) continue;
     bool spelled = false;
     std::string name = AnsiNameOf(data.cFileName, spelled);
     entries.push_back({std::move(name), data.dwFileAttributes, spelled});
   } while (FindNextFileW(find.get(), &data));
-  return entries;
+  return OsStatus();
 }
 
 namespace backend {

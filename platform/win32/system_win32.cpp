@@ -65,6 +65,9 @@ FileError ConditionOf(OsErrorCode code) {
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION: return FileError::Held;
     case ERROR_ACCESS_DENIED: return FileError::Denied;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_DIRECTORY: return FileError::Missing;  // 267: the name is no folder's
     default: return FileError::Other;
   }
 }

@@ -33,6 +33,9 @@ CrashStateGenerator::CrashStateGenerator(const std::string& root, const Snapshot
     switch (recorded.operation) {
       case FileOperation::Open:
       case FileOperation::Pin:
+      case FileOperation::Read:
+      case FileOperation::Attributes:
+      case FileOperation::List:
         continue;
       case FileOperation::Create:
       case FileOperation::CreateOrTruncate: {

@@ -4,13 +4,6 @@ namespace nbrtest {
 
 using platform::FileOperation;
 
-const char* KindName(FileOperation kind) {
-  static const char* const kNames[] = {"open",   "create", "create-or-truncate", "write",         "flush",
-                                       "close",  "rename", "remove",             "create-folder", "remove-folder",
-                                       "pin", "flush-volume"};
-  return kNames[static_cast<int>(kind)];
-}
-
 std::string Describe(const RecordedOperation& op) {
   std::string text = KindName(op.operation);
   switch (op.operation) {
@@ -18,6 +11,7 @@ std::string Describe(const RecordedOperation& op) {
       text += " #" + std::to_string(op.handle) + " @" + std::to_string(op.offset) + " +" +
               std::to_string(op.data.size());
       break;
+    case FileOperation::Read:
     case FileOperation::Flush:
     case FileOperation::Close:
       text += " #" + std::to_string(op.handle);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/file_seam.h"
+#include "tests/fault/campaign/fault_plan.h"  // KindName
 
 namespace nbrtest {
 
@@ -23,9 +24,6 @@ struct RecordedOperation {
   bool ok = false;     // the operation succeeded
   bool injected = false;  // the failure was made by the recorder
 };
-
-// Returns the operation's name: "open", "create", "write" ...
-const char* KindName(platform::FileOperation kind);
 
 // Returns e.g. "rename C:\a.js -> C:\a_v1_0_0.js" or "write #5 @0 +12".
 std::string Describe(const RecordedOperation& operation);

@@ -263,7 +263,9 @@ TEST_F(PosixInputTest, FolderSwappedForALinkMidwayLeadsNowhere) {
   }
 }
 
-TEST_F(PosixInputTest, FolderThatItsUserMayNotListYieldsNothing) {
+// The folder's files were never looked at: it is logged as failed, so that
+// the run does not end as if they were converted.
+TEST_F(PosixInputTest, FolderThatItsUserMayNotListIsLoggedAsFailed) {
   ASSERT_TRUE(platform::CreateFolder(dir / "locked").ok());
   const std::string top = WriteHit("top.js");
   const std::string hidden = CourseText(2000, 2, 7);
@@ -278,7 +280,10 @@ TEST_F(PosixInputTest, FolderThatItsUserMayNotListYieldsNothing) {
     try {
       TestRun run(false);
       engine::UpdateFolder(dir.path(), 0, run.run);
-      _exit(run.sink.files.size() == 1 ? 0 : 11);
+      const bool logged = run.sink.files.size() == 2 && run.sink.files[1].path == dir / "locked" &&
+                          run.sink.files[1].outcome == engine::Outcome::Failed &&
+                          run.sink.files[0].outcome == engine::Outcome::Converted;
+      _exit(logged ? 0 : 11);
     } catch (...) {
       _exit(12);
     }
@@ -309,7 +314,9 @@ void RemoveBelow(int fd) {
   close(fd);
 }
 
-TEST_F(PosixInputTest, FolderBeyondThePathLimitYieldsNothing) {
+// The walk cannot reach the folder whose path is past the limit: it is
+// logged as failed, as a file whose backup's name would be too long is.
+TEST_F(PosixInputTest, FolderBeyondThePathLimitIsLoggedAsFailed) {
   const std::string top = WriteHit("top.js");
   // A chain of folders whose full path grows past PATH_MAX, built with
   // relative calls; a course file at its bottom.
@@ -333,7 +340,10 @@ TEST_F(PosixInputTest, FolderBeyondThePathLimitYieldsNothing) {
   TestRun run(false);
   engine::UpdateFolder(dir.path(), 0, run.run);
   EXPECT_EQ(ReadBytes(dir / "top.js"), top);
-  EXPECT_EQ(run.sink.files.size(), 1u);
+  ASSERT_EQ(run.sink.files.size(), 2u);
+  EXPECT_EQ(run.sink.files[0].outcome, engine::Outcome::Converted);
+  EXPECT_EQ(run.sink.files[1].outcome, engine::Outcome::Failed);
+  EXPECT_EQ(run.sink.files[1].path.compare(0, dir.path().size(), dir.path()), 0);
   char back[64] = {};
   const int reread = openat(fd, "deep.js", O_RDONLY);
   EXPECT_EQ(read(reread, back, sizeof back), ssize_t(deep.size()));

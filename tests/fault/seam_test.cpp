@@ -165,8 +165,10 @@ TEST_F(UpdateFileSeamTest, EachFailedOperationLeavesTheFileWhole) {
             EXPECT_EQ(after.count("a_v1_0_0.js"), 1u) << when;
           }
         }
-        // Only a failed deletion of the backup lets the conversion succeed.
-        EXPECT_EQ(!threw && result, kind == FileOperation::Remove) << when;
+        // Only a failed deletion of the backup lets the conversion succeed,
+        // and a failed attribute query, which answers that nothing bears
+        // the backup's name (the rename then finds it free).
+        EXPECT_EQ(!threw && result, kind == FileOperation::Remove || kind == FileOperation::Attributes) << when;
       }
     }
   }

@@ -71,8 +71,9 @@ TEST_F(TempFolderTest, EachFailedOperationOfTheVersionMarkerLeavesTheOldOne) {
           EXPECT_EQ(error.path(), folder / "ver.txt") << when;
         }
       }
-      // Only the removal of a temporary left by a crash may fail unnoticed.
-      EXPECT_EQ(threw, kind != FileOperation::Remove) << when;
+      // Only the removal of a temporary left by a crash, and the query of
+      // its attributes before, may fail unnoticed.
+      EXPECT_EQ(threw, kind != FileOperation::Remove && kind != FileOperation::Attributes) << when;
       EXPECT_EQ(TakeSnapshot(folder.path()), (Snapshot{{"ver.txt", threw ? "1.0.1\r\n" : "1.0.2"}})) << when;
     }
   }

@@ -294,7 +294,9 @@ class LongPathTest : public TempFolderTest {
   std::vector<std::pair<std::string, bool>> made;
 };
 
-TEST_F(LongPathTest, FolderPastThePathLimitIsPassedOver) {
+// The walk cannot list the folder: it is logged as failed, its file left
+// as it was, as a file whose backup's name would be too long is.
+TEST_F(LongPathTest, FolderPastThePathLimitIsLoggedAsFailed) {
   const std::string text = "x = s.indexOf(\"\\\\\");\n";
   WriteBytes(dir / "top.js", text);
   const std::string deep = dir / std::string(262 - dir.path().size(), 'g');  // "\*.*" makes it too long
@@ -302,8 +304,10 @@ TEST_F(LongPathTest, FolderPastThePathLimitIsPassedOver) {
   MakeFile(deep + "\\in.js", text);
   TestRun run(false);
   engine::UpdateFolder(dir.path(), 0, run.run);
-  ASSERT_EQ(run.sink.files.size(), 1u);
+  ASSERT_EQ(run.sink.files.size(), 2u);
   EXPECT_EQ(run.sink.files[0].path, dir / "top.js");
+  EXPECT_EQ(run.sink.files[1].path, deep);
+  EXPECT_EQ(run.sink.files[1].outcome, engine::Outcome::Failed);
   EXPECT_EQ(ReadWide(deep + "\\in.js"), text);
 }
 

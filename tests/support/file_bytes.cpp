@@ -3,26 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/file_stream.h"
-#include "platform/files.h"
-#include "platform/path.h"
 
 namespace nbrtest {
-namespace {
-
-void Collect(const std::string& root, const std::string& relative, Snapshot& snapshot) {
-  const std::string folder = relative.empty() ? root : platform::JoinPath(root, relative);
-  for (const platform::FolderEntry& entry : platform::ListFolder(folder, 0)) {
-    const std::string name = relative.empty() ? entry.name : platform::JoinPath(relative, entry.name);
-    if ((entry.attributes & platform::kAttrDirectory) && !(entry.attributes & platform::kAttrReparsePoint)) {
-      Collect(root, name, snapshot);
-    } else {
-      snapshot[name] = ReadBytes(platform::JoinPath(root, name));
-    }
-  }
-}
-
-}  // namespace
-
 void WriteBytes(const std::string& path, const std::string& bytes) {
   platform::OutputFile out;
   ASSERT_TRUE(out.CreateOrTruncate(path).ok()) << path;
@@ -45,14 +27,6 @@ std::string ReadBytes(const std::string& path) {
     bytes.append(buffer, got);
   }
   return bytes;
-}
-
-bool Exists(const std::string& path) { return platform::GetAttributes(path) != platform::kNoSuchFile; }
-
-Snapshot TakeSnapshot(const std::string& root) {
-  Snapshot snapshot;
-  Collect(root, "", snapshot);
-  return snapshot;
 }
 
 }  // namespace nbrtest

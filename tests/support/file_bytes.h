@@ -20,4 +20,7 @@ bool Exists(const std::string& path);
 using Snapshot = std::map<std::string, std::string>;
 Snapshot TakeSnapshot(const std::string& root);
 
+// Removes `path` and everything below it; links are removed, not followed.
+void RemoveTree(const std::string& path);
+
 }  // namespace nbrtest

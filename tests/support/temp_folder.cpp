@@ -28,19 +28,4 @@ std::string TempFolder::operator/(const std::string& name) const {
   return platform::JoinPath(path_, name);
 }
 
-void RemoveTree(const std::string& path) {
-  const platform::FileAttributes attributes = platform::GetAttributes(path);
-  if (attributes == platform::kNoSuchFile) return;
-  if ((attributes & platform::kAttrDirectory) && !(attributes & platform::kAttrReparsePoint)) {
-    for (const platform::FolderEntry& entry : platform::ListFolder(path, 0)) {
-      RemoveTree(platform::JoinPath(path, entry.name));
-    }
-    platform::SetAttributes(path, 0);
-    platform::RemoveFolder(path);
-    return;
-  }
-  if (attributes & platform::kAttrReadOnly) platform::SetAttributes(path, 0);
-  if (!platform::RemoveFile(path).ok()) platform::RemoveFolder(path);
-}
-
 }  // namespace nbrtest

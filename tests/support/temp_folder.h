@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/file_bytes.h"  // RemoveTree
+
 namespace nbrtest {
 
 class TempFolder {
@@ -22,9 +24,6 @@ class TempFolder {
  private:
   std::string path_;
 };
-
-// Removes `path` and everything below it; links are removed, not followed.
-void RemoveTree(const std::string& path);
 
 // Fixture that gives each test its own TempFolder `dir`.
 class TempFolderTest : public ::testing::Test {

@@ -1,0 +1,45 @@
+// The small course that the fault campaign runs on, the folder beside it
+// whose bytes no run may change, and the tests' own model of what a run
+// without faults makes of it (the reference conversion, not the engine).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/fault/campaign/fault_plan.h"
+
+namespace nbrtest {
+
+struct CampaignFile {
+  std::string name;      // relative to the course folder, "\" between names
+  std::string original;  // its bytes as laid out
+  bool treated;          // a course file that the walk treats (.js, .htm, not hidden)
+};
+
+// The course: the six marker files (ver.txt naming 1.0.1), course files
+// that need the update in the folder and two levels below it (one of them
+// past the engine's chunk, so that it takes several reads and writes),
+// course files that need none, and files that are no course files.
+std::vector<CampaignFile> CampaignCourse();
+
+// The outside folder's files: a course-like file, a backup-like name and a
+// temporary-like name, which no run may touch.
+std::vector<CampaignFile> OutsideFiles();
+
+// Writes `files` under `root` (created, with the folders their names
+// need). Returns false when a file cannot be written.
+bool LayOut(const std::string& root, const std::vector<CampaignFile>& files);
+
+// The model's backup name of `name`: "_v1_0_0" before the extension
+// ("a\x_v1_0_0.js" of "a\x.js"), written apart from the engine's.
+std::string ModelBackupName(const std::string& name);
+// The name whose backup `name` is in the model ("a\x.js" of
+// "a\x_v1_0_0.js"), or empty when `name` is no backup's.
+std::string ModelOwnerOfBackup(const std::string& name);
+
+// The model of `mode`'s run on the course: the tree before it (for the
+// undo: the course after a /BACKUP run) and after it, computed with the
+// reference conversion.
+CourseModel ModelOf(RunMode mode);
+
+}  // namespace nbrtest
