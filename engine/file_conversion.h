@@ -46,7 +46,7 @@ bool NeedsUpdate(const std::string& path);
 // access is denied), when it is no plain file (nothing is read through a
 // link or from a device), when the temporary's or the backup's name would
 // be longer than the system accepts, or when the temporary's name is taken
-// (a folder, a leftover that the walk could not remove). A rename or
+// (a folder, a link, a leftover that the walk could not remove). A rename or
 // deletion that another program's momentary hold refuses is retried first
 // (platform/retry.h). Throws platform::IoError on any other failure, after
 // putting the original content back under its own name; the error names

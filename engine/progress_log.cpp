@@ -1,5 +1,6 @@
 #include "engine/progress_log.h"
 
+#include "engine/log_texts.h"
 #include "platform/text.h"
 
 namespace engine {
@@ -8,17 +9,17 @@ std::wstring FormatLogLine(const LoggedFile& file) {
   std::wstring line(static_cast<std::size_t>(2 * file.depth), L' ');
   line += platform::AnsiToWide(file.path);
   if (file.outcome == Outcome::Converted) {
-    line += L"  アップデート成功：";
+    line += log_texts::kConverted;
     line += std::to_wstring(file.ordinal);
-    line += L"件目";
+    line += log_texts::kOrdinalEnd;
   } else if (file.outcome == Outcome::Restored) {
-    line += L"  元に戻しました：";
+    line += log_texts::kRestored;
     line += std::to_wstring(file.ordinal);
-    line += L"件目";
+    line += log_texts::kOrdinalEnd;
   } else if (file.outcome == Outcome::Failed) {
-    line += L"  失敗";
+    line += log_texts::kFailed;
   } else {
-    line += L"  アップデートが必要";
+    line += log_texts::kDue;
   }
   return line;
 }

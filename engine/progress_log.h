@@ -30,9 +30,9 @@ class ProgressSink {
 };
 
 // Returns the log line for `file`: 2 x depth spaces, the path (decoded with
-// the ANSI code page), then "  アップデート成功：" with the ordinal and "件目",
-// or "  失敗", or for a file that needs the update "  アップデートが必要", or
-// for a file taken back "  元に戻しました：" with the ordinal and "件目".
+// the ANSI code page), then the text of its outcome (engine/log_texts.h):
+// kConverted or kRestored with the ordinal and kOrdinalEnd, kFailed, or
+// kDue.
 std::wstring FormatLogLine(const LoggedFile& file);
 
 }  // namespace engine

@@ -1,9 +1,10 @@
 // The system calls beneath the file services, one set per backend
 // (platform/posix/*_posix.cpp, platform/win32/*_win32.cpp). The rules that
-// are the same on every system (the read-only and folder refusals, the
-// retries of a momentary hold, the file seam) live once above them, in
-// platform/files.cpp, file_stream.cpp and replace_file.cpp; a function
-// here makes its call and reports the system's code, nothing more.
+// are the same on every system (the read-only and folder refusals of
+// platform/refusal.h, the retries of a momentary hold, the file seam) live
+// once above them, in platform/files.cpp, file_stream.cpp and
+// replace_file.cpp; a function here makes its call and reports the
+// system's code, nothing more.
 // Private to platform/.
 #pragma once
 

@@ -5,6 +5,7 @@
 #include "platform/backend.h"
 #include "platform/file_seam.h"
 #include "platform/files.h"
+#include "platform/refusal.h"
 #include "platform/retry.h"
 
 namespace platform {
@@ -45,10 +46,8 @@ OsStatus OutputFile::CreateOrTruncate(const std::string& path) {
   return Observed(FileEvent::OnName(FileOperation::CreateOrTruncate, path), [&](FileEvent& event) {
     // Windows refuses CREATE_ALWAYS on a read-only file; Wine running as
     // root and POSIX as root open it anyway.
-    const FileAttributes attributes = backend::AttributesOrNone(path);
-    if (attributes != kNoSuchFile && (attributes & (kAttrReadOnly | kAttrDirectory)) == kAttrReadOnly) {
-      return OsStatus::Error(backend::kReadOnlyRefused);
-    }
+    const OsStatus refused = RefuseChange(NameChange::Overwrite, backend::AttributesOrNone(path));
+    if (!refused.ok()) return refused;
     const OsStatus status = backend::CreateOrTruncate(file_, path);
     event.handle = file_.get();
     return status;

@@ -1,11 +1,12 @@
 // The file services' rules that are the same on both backends: the seam
 // and the retries around each call, and the refusals that Windows makes
-// (a read-only file is not deleted, a folder is no file), written out
-// because the POSIX backend and Wine running as root would not make them.
+// (platform/refusal.h), which the POSIX backend and Wine running as root
+// would not make.
 #include "platform/files.h"
 
 #include "platform/backend.h"
 #include "platform/file_seam.h"
+#include "platform/refusal.h"
 #include "platform/retry.h"
 
 namespace platform {
@@ -41,11 +42,8 @@ OsStatus MoveNoReplace(const std::string& from, const std::string& to) {
 OsStatus RemoveFile(const std::string& path) {
   return RetryWhileHeld(path, {}, [&] {
     return Observed(FileEvent::OnName(FileOperation::Remove, path), [&](FileEvent&) {
-      const FileAttributes attributes = backend::AttributesOrNone(path);
-      if (attributes != kNoSuchFile && (attributes & kAttrReparsePoint) == 0) {
-        if ((attributes & kAttrDirectory) != 0) return OsStatus::Error(backend::kFolderRefused);
-        if ((attributes & kAttrReadOnly) != 0) return OsStatus::Error(backend::kReadOnlyRefused);
-      }
+      const OsStatus refused = RefuseChange(NameChange::Delete, backend::AttributesOrNone(path));
+      if (!refused.ok()) return refused;
       return backend::Unlink(path);
     });
   });

@@ -1,6 +1,7 @@
 #include "platform/temporary_file.h"
 
 #include "platform/files.h"
+#include "platform/refusal.h"
 #include "platform/replace_file.h"
 
 namespace platform {
@@ -8,9 +9,10 @@ namespace platform {
 std::string TemporaryNameOf(const std::string& path) { return path + std::string(kTemporarySuffix); }
 
 OsStatus RemoveLeftover(const std::string& temporaryPath) {
+  // The name is the program's own: the read-only bit that would refuse its
+  // deletion is cleared. Anything else (a folder, a link) is RemoveFile's.
   const FileAttributes attributes = GetAttributes(temporaryPath);
-  if (attributes != kNoSuchFile && (attributes & kAttrReadOnly) != 0 &&
-      (attributes & (kAttrDirectory | kAttrReparsePoint)) == 0) {
+  if (RefusalOf(NameChange::Delete, attributes) == Refusal::ReadOnly) {
     SetAttributes(temporaryPath, attributes & ~kAttrReadOnly);
   }
   return RemoveFile(temporaryPath);

@@ -1,5 +1,7 @@
 #include "ui/command_line.h"
 
+#include <algorithm>
+
 namespace ui {
 namespace {
 
@@ -43,36 +45,18 @@ CommandLine ParseArguments(const std::vector<std::wstring>& arguments) {
   for (const std::wstring& argument : arguments) {
     const bool isSwitch = !argument.empty() && (argument[0] == L'/' || argument[0] == L'-');
     const std::size_t equals = argument.find(L'=');
-    const std::wstring name = isSwitch ? Upper(std::wstring_view(argument).substr(1, equals - 1)) : L"";
+    const Switch* row = isSwitch ? FindSwitch(Upper(std::wstring_view(argument).substr(1, equals - 1))) : nullptr;
     const bool hasValue = equals != std::wstring::npos;
-    const std::wstring value = hasValue ? argument.substr(equals + 1) : L"";
-    bool good = isSwitch;
-    if (name == L"DIR" || name == L"LOG") {
+    bool good = row != nullptr;
+    if (good && row->value == SwitchValue::None) {
+      good = !hasValue;
+      if (good && row->flag != nullptr) line.*row->flag = true;
+      if (good) line.display = std::max(line.display, row->display);
+    } else if (good) {
+      std::wstring value = hasValue ? argument.substr(equals + 1) : L"";
+      if (row->value == SwitchValue::Folder && !value.empty() && value.back() == L'\\') value.pop_back();
       good = !value.empty();
-      std::wstring text = value;
-      if (name == L"DIR") {
-        if (!text.empty() && text.back() == L'\\') text.pop_back();
-        good = good && !text.empty();
-        if (good) line.folder = text;
-      } else if (good) {
-        line.log = text;
-      }
-    } else if (hasValue) {
-      good = false;
-    } else if (name == L"VERYSILENT") {
-      line.display = Display::VerySilent;
-    } else if (name == L"SILENT") {
-      if (line.display != Display::VerySilent) line.display = Display::Silent;
-    } else if (name == L"BACKUP") {
-      line.backup = true;
-    } else if (name == L"CHECK") {
-      line.check = true;
-    } else if (name == L"UNDO") {
-      line.undo = true;
-    } else if (name == L"?" || name == L"HELP") {
-      line.help = true;
-    } else {
-      good = false;
+      if (good) line.*row->text = std::move(value);
     }
     if (!good && line.error.empty()) line.error = argument;
   }

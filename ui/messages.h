@@ -1,6 +1,7 @@
 // The captions and texts of the window's message boxes, its error box and
 // its log file, and the program's title. The form's own captions are in
-// ui/unit1_layout.h.
+// ui/unit1_layout.h, the texts of the progress log's lines in
+// engine/log_texts.h.
 #pragma once
 
 namespace ui::messages {
@@ -41,34 +42,15 @@ inline constexpr const wchar_t* kErrorCode = L"エラー コード：";
 // Shown by Windows to a user who shuts down or logs off during a run.
 inline constexpr const wchar_t* kRunningReason = L"アップデート中です。終わるまでお待ちください。";
 
-// A run from the command line (ui/command_line.h): the usage box, the box
+// A run from the command line (ui/command_line.h): the usage box (its
+// lines for each switch and each exit code are in ui/switches.h), the box
 // for a bad command line, and the log file's closing line.
-inline constexpr const wchar_t* kUsageText =
+inline constexpr const wchar_t* kUsageIntro =
     L"『ヌビレト』を 1.0.2 にアップデートします。管理者が配布ツールやスクリプトから、"
-    L"ウィンドウを操作せずに実行するためのスイッチです。\r\n"
-    L"\r\n"
-    L"NBRUpdate.exe [/VERYSILENT | /SILENT] [/DIR=\"フォルダ\"] [/BACKUP] [/LOG=\"ファイル\"] [/CHECK | /UNDO]\r\n"
-    L"\r\n"
-    L"/VERYSILENT\tウィンドウもメッセージも一切表示しません。\r\n"
-    L"/SILENT\t進行状況のウィンドウだけを表示し、メッセージは表示せず、終了すると閉じます。\r\n"
-    L"/DIR=\"フォルダ\"\t『ヌビレト』のインストールフォルダ。省略時は C:\\Program Files\\NBR。"
-    L"そこになく、64 ビット版 Windows の C:\\Program Files (x86)\\NBR にあるときはそちら。\r\n"
-    L"/BACKUP\t元のファイルをバックアップします（ファイル名に「_v1_0_0」が追加されます）。\r\n"
-    L"/LOG=\"ファイル\"\t進行状況と結果をこのファイルに書き出します（UTF-8）。\r\n"
-    L"/CHECK\t何も変更せず、アップデートが必要かどうかを調べます。\r\n"
-    L"/UNDO\tバックアップからアップデートを元に戻します。アップデート後に変更されたファイルはそのままです。\r\n"
-    L"/? または /HELP\tこの説明を表示します。\r\n"
-    L"\r\n"
-    L"終了コード：\r\n"
-    L"0\t1.0.2 になっています（今回アップデートした、またはすでにアップデート済み）。"
-    L"/CHECK では、アップデートの必要はありません。/UNDO では、すべて元に戻しました。\r\n"
-    L"1\tコマンドラインが正しくありません（不明なスイッチ、値がない、ログ ファイルに書き込めない）。\r\n"
-    L"2\tフォルダに『ヌビレト』のファイルのいくつかがありません。何も変更していません。\r\n"
-    L"3\t変換できなかったファイルがあります。ver.txt は書き換えました。"
-    L"/UNDO では、元に戻せなかったファイルがあります。\r\n"
-    L"4\t入出力エラーのため中止しました。ver.txt は書き換えていません。\r\n"
-    L"20\t/CHECK で、アップデートが必要です。\r\n"
-    L"1618\t別の NBRUpdate.exe が実行中です。しばらくしてから実行し直してください。";
+    L"ウィンドウを操作せずに実行するためのスイッチです。";
+inline constexpr const wchar_t* kUsageProgram = L"NBRUpdate.exe";  // the synopsis's start
+inline constexpr const wchar_t* kUsageOr = L" または ";  // between a switch's name and its alias
+inline constexpr const wchar_t* kUsageExitCodes = L"終了コード：";
 
 // Before the bad argument, in the box and in the log.
 inline constexpr const wchar_t* kBadCommandLine = L"コマンドラインが正しくありません：";
@@ -80,8 +62,8 @@ inline constexpr const wchar_t* kAnotherCopyText =
     L"NBRUpdate.exe はすでに実行中です（別のユーザーのセッションで実行中のこともあります）。"
     L"終わってから、もう一度実行してください。";
 
-// The closing line of the log: "結果：", the outcome, then the folder and
-// the counts in parentheses.
+// The closing line of the log: "結果：", the outcome (which one for which
+// exit code: ui/switches.h), then the folder and the counts in parentheses.
 inline constexpr const wchar_t* kResult = L"結果：";
 inline constexpr const wchar_t* kResultUpdated = L"アップデートが終了しました。";
 inline constexpr const wchar_t* kResultAlreadyUpdated = L"すでにアップデートされていました。";

@@ -17,7 +17,7 @@ namespace ui {
 namespace {
 
 void ShowUsage(const std::wstring& before) {
-  vcl::Application.MessageBox(before.empty() ? messages::kUsageText : before + L"\r\n\r\n" + messages::kUsageText,
+  vcl::Application.MessageBox(before.empty() ? UsageText() : before + L"\r\n\r\n" + UsageText(),
                               messages::kApplicationTitle);
 }
 

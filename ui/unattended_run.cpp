@@ -34,17 +34,12 @@ class RunLines : public engine::ProgressSink {
   engine::ProgressSink* shown_;
 };
 
-const wchar_t* Outcome(int code, bool check, bool wasOld) {
-  switch (code) {
-    case kExitDone:
-      if (check) return messages::kResultNotNeeded;
-      return wasOld ? messages::kResultUpdated : messages::kResultAlreadyUpdated;
-    case kExitBadCommandLine: return messages::kResultBadCommandLine;
-    case kExitNotInstallFolder: return messages::kResultNotInstallFolder;
-    case kExitFailedFiles: return messages::kResultFailedFiles;
-    case kExitUpdateNeeded: return messages::kResultNeeded;
-    default: return messages::kResultIoError;
-  }
+// The outcome that the closing line names for `code` after a run of the
+// kind that `kind` picks (ExitCodeMeaning::update, check or undo).
+const wchar_t* Outcome(int code, const wchar_t* ExitCodeMeaning::*kind) {
+  const ExitCodeMeaning* meaning = FindExitCode(code);
+  if (meaning == nullptr || meaning->*kind == nullptr) meaning = FindExitCode(kExitIoError);
+  return meaning->*kind;
 }
 
 // The error box's text on one line.
@@ -80,22 +75,17 @@ std::wstring Particulars(int code, const std::wstring& folder, const wchar_t* co
   return line;
 }
 
-const wchar_t* UndoOutcome(int code) {
-  switch (code) {
-    case kExitDone: return messages::kResultUndone;
-    case kExitNotInstallFolder: return messages::kResultNotInstallFolder;
-    case kExitFailedFiles: return messages::kResultUndoFailedFiles;
-    case kExitBadCommandLine: return messages::kResultBadCommandLine;
-    default: return messages::kResultUndoIoError;
-  }
-}
-
 }  // namespace
 
 std::wstring ClosingLine(int code, bool check, bool wasOld, const std::wstring& folder, const RunCounts& counts,
                          const std::wstring& error, const wchar_t* outcome) {
   std::wstring line = messages::kResult;
-  line += outcome != nullptr ? outcome : Outcome(code, check, wasOld);
+  if (outcome == nullptr) {
+    outcome = code == kExitDone && !check && !wasOld
+                  ? messages::kResultAlreadyUpdated
+                  : Outcome(code, check ? &ExitCodeMeaning::check : &ExitCodeMeaning::update);
+  }
+  line += outcome;
   return line + Particulars(code, folder, check ? messages::kDue : messages::kConverted,
                             check ? counts.due : counts.converted, counts.failed, error);
 }
@@ -103,7 +93,7 @@ std::wstring ClosingLine(int code, bool check, bool wasOld, const std::wstring& 
 std::wstring UndoClosingLine(int code, bool versionRestored, const std::wstring& folder, const RunCounts& counts,
                              const std::wstring& error, const wchar_t* outcome) {
   std::wstring line = messages::kResult;
-  line += outcome != nullptr ? outcome : UndoOutcome(code);
+  line += outcome != nullptr ? outcome : Outcome(code, &ExitCodeMeaning::undo);
   if (!versionRestored && (code == kExitDone || code == kExitFailedFiles)) line += messages::kVersionNotRestored;
   return line + Particulars(code, folder, messages::kRestored, counts.restored, counts.failed, error);
 }

@@ -8,23 +8,9 @@
 #include "engine/progress_log.h"
 #include "engine/run_sink.h"
 #include "ui/run_log.h"
+#include "ui/switches.h"
 
 namespace ui {
-
-// The program's exit codes, as deployment tools read them.
-enum ExitCode : int {
-  kExitDone = 0,               // the course is at 1.0.2; with /CHECK, nothing needs the update
-  kExitBadCommandLine = 1,     // an unknown switch, a missing value, a log that cannot be written
-  kExitNotInstallFolder = 2,   // a marker file is missing: nothing was changed
-  kExitFailedFiles = 3,        // failure lines: some files could not be converted; ver.txt was written
-  kExitIoError = 4,            // an I/O error ended the run; ver.txt was not written
-  kExitUpdateNeeded = 20,      // with /CHECK: the update is needed
-  kExitAnotherCopy = 1618,     // another copy of the program is running
-};
-
-// Every exit code above, as docs/deploy.md lists them.
-inline constexpr int kExitCodes[] = {kExitDone,        kExitBadCommandLine, kExitNotInstallFolder, kExitFailedFiles,
-                                     kExitIoError,     kExitUpdateNeeded,   kExitAnotherCopy};
 
 struct UnattendedRun {
   std::string folder;  // the install folder, ANSI bytes
@@ -79,8 +65,8 @@ struct RunCounts {
 };
 
 // Returns the log's closing line: "結果：", `outcome` or where it is null
-// the outcome of `code` (for kExitDone, `wasOld` tells an update done now
-// from one found done), then in parentheses the folder, the counts and the
+// the outcome of `code` (kExitCodes; for kExitDone, `wasOld` tells an
+// update done now from one found done), then in parentheses the folder, the counts and the
 // exit code; for an I/O error the error's text follows, on the same line.
 std::wstring ClosingLine(int code, bool check, bool wasOld, const std::wstring& folder, const RunCounts& counts,
                          const std::wstring& error = {}, const wchar_t* outcome = nullptr);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/file_conversion.h"
+#include "engine/log_texts.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
 #include "tests/support/file_bytes.h"
@@ -20,9 +21,13 @@ using engine::Outcome;
 using nbrtest::Exists;
 using nbrtest::ReadBytes;
 using nbrtest::WriteBytes;
+namespace log_texts = engine::log_texts;
 
 const std::string kOld = "x.indexOf(\"\\\\\");\n";
 const std::string kNew = "x.indexOf(\"/\");\r\n";
+
+// The text after the path of a run's n-th conversion.
+std::wstring Converted(int n) { return log_texts::kConverted + std::to_wstring(n) + log_texts::kOrdinalEnd; }
 
 class FolderWalkTest : public nbrtest::TempFolderTest {
  protected:
@@ -39,12 +44,22 @@ class FolderWalkTest : public nbrtest::TempFolderTest {
   std::int32_t count = 0;
 };
 
+// The one place that spells the log's texts out: every other test takes
+// them from engine/log_texts.h or from FormatLogLine.
 TEST(LogLine, IndentPathTextsAndOrdinal) {
-  EXPECT_EQ(FormatLogLine({0, "C:\\\\a.js", Outcome::Converted, 1}), L"C:\\\\a.js  アップデート成功：1件目");
-  EXPECT_EQ(FormatLogLine({2, "C:\\NBR\\lesson\\a.htm", Outcome::Converted, 3}),
-            L"    C:\\NBR\\lesson\\a.htm  アップデート成功：3件目");
-  EXPECT_EQ(FormatLogLine({4, "C:\\x\\y\\b.js", Outcome::Failed, 0}), L"        C:\\x\\y\\b.js  失敗");
-  EXPECT_EQ(FormatLogLine({0, "a.js", Outcome::Converted, 1234}), L"a.js  アップデート成功：1234件目");
+  struct Case {
+    LoggedFile file;
+    const wchar_t* line;
+  };
+  const Case cases[] = {
+      {{0, "C:\\\\a.js", Outcome::Converted, 1}, L"C:\\\\a.js  アップデート成功：1件目"},
+      {{2, "C:\\NBR\\lesson\\a.htm", Outcome::Converted, 3}, L"    C:\\NBR\\lesson\\a.htm  アップデート成功：3件目"},
+      {{4, "C:\\x\\y\\b.js", Outcome::Failed, 0}, L"        C:\\x\\y\\b.js  失敗"},
+      {{0, "a.js", Outcome::Converted, 1234}, L"a.js  アップデート成功：1234件目"},
+      {{0, "a.js", Outcome::Due, 0}, L"a.js  アップデートが必要"},
+      {{2, "C:\\NBR\\b.js", Outcome::Restored, 12}, L"    C:\\NBR\\b.js  元に戻しました：12件目"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatLogLine(c.file), c.line) << c.file.path;
 }
 
 TEST_F(FolderWalkTest, LinesIndentAndNumberAcrossFoldersAndPastFailures) {
@@ -59,12 +74,12 @@ TEST_F(FolderWalkTest, LinesIndentAndNumberAcrossFoldersAndPastFailures) {
   const std::vector<std::wstring> lines = Walk();
   const std::wstring root = Wide(dir.path());
   ASSERT_EQ(lines.size(), 4u);
-  EXPECT_EQ(lines[0], root + L"\\a.js  アップデート成功：1件目");
+  EXPECT_EQ(lines[0], root + L"\\a.js" + Converted(1));
   std::vector<std::wstring> lesson = {lines[1], lines[2]};
   std::sort(lesson.begin(), lesson.end());
-  EXPECT_EQ(lesson[0], L"    " + root + L"\\lesson\\f.htm  アップデート成功：2件目");
-  EXPECT_EQ(lesson[1], L"    " + root + L"\\lesson\\g.js  失敗");
-  EXPECT_EQ(lines[3], L"        " + root + L"\\lesson\\deep\\h.js  アップデート成功：3件目");
+  EXPECT_EQ(lesson[0], L"    " + root + L"\\lesson\\f.htm" + Converted(2));
+  EXPECT_EQ(lesson[1], L"    " + root + L"\\lesson\\g.js" + log_texts::kFailed);
+  EXPECT_EQ(lines[3], L"        " + root + L"\\lesson\\deep\\h.js" + Converted(3));
   EXPECT_EQ(count, 3);
   EXPECT_EQ(ReadBytes(dir / "lesson\\g.js"), kOld);
   EXPECT_EQ(ReadBytes(dir / "lesson\\g_v1_0_0.js"), "taken");
@@ -101,7 +116,7 @@ TEST_F(FolderWalkTest, CheckFindsTheFilesOfTheUpdateInItsOrderAndChangesNothing)
     EXPECT_EQ(FormatLogLine({file.depth, file.path, Outcome::Converted, static_cast<std::int32_t>(i + 1)}),
               updated[i]);
   }
-  EXPECT_EQ(FormatLogLine(checked.files[0]), Wide(dir / "a.js") + L"  アップデートが必要");
+  EXPECT_EQ(FormatLogLine(checked.files[0]), Wide(dir / "a.js") + log_texts::kDue);
 }
 
 TEST_F(FolderWalkTest, WhichNamesAndFoldersAreTreated) {
@@ -236,7 +251,7 @@ TEST_F(FolderWalkTest, FileWhoseTemporaryNameIsPastTheLimitFailsAndTheRunGoesOn)
     std::vector<std::wstring> lines = Walk();
     std::sort(lines.begin(), lines.end());
     const std::wstring root = Wide(dir.path());
-    const std::wstring longLine = root + L"\\" + Wide(name) + (c.converted ? L"  アップデート成功：" : L"  失敗");
+    const std::wstring longLine = root + L"\\" + Wide(name) + (c.converted ? log_texts::kConverted : log_texts::kFailed);
     ASSERT_EQ(lines.size(), 2u) << c.belowLongest;
     EXPECT_EQ(lines[0].substr(0, root.size() + 6), root + L"\\b.js ") << c.belowLongest;
     EXPECT_EQ(lines[1].substr(0, longLine.size()), longLine) << c.belowLongest;

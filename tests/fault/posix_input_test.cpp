@@ -107,6 +107,42 @@ TEST_F(PosixInputTest, LinkedAndSpecialCourseFilesFailAndTheRunGoesOn) {
   EXPECT_NE(in.Open(dir / "missing.js").condition(), platform::FileError::NotPlainFile);
 }
 
+// A dangling link named like the temporary of a course file, before the
+// update and before the undo: the name is the program's own, so the link
+// itself is removed (never what it leads to) and the file is treated; the
+// run goes on, and nothing appears where the link led.
+TEST_F(PosixInputTest, DanglingLinkNamedLikeATemporaryIsClearedNotFollowed) {
+  TempFolder outside;
+  const std::string gone = NativePath(outside / "gone.js");
+  const std::string text = CourseText(2000, 2, 5);
+  WriteBytes(dir / "a.js", text);
+  const std::string b = WriteHit("b.js");
+  const std::string temporary = engine::TemporaryNameOf(dir / "a.js");
+  ASSERT_EQ(symlink(gone.c_str(), NativePath(temporary).c_str()), 0);
+
+  TestRun run(true);
+  EXPECT_NO_THROW(engine::UpdateFolder(dir.path(), 0, run.run));
+  using engine::Outcome;
+  EXPECT_EQ(Outcomes(run.sink, dir.path()),
+            (std::map<std::string, Outcome>{{"a.js", Outcome::Converted}, {"b.js", Outcome::Converted}}));
+  EXPECT_EQ(ReadBytes(dir / "a.js"), ReferenceConvert(text, kShiftJis));
+  EXPECT_EQ(ReadBytes(dir / "b.js"), b);
+  EXPECT_EQ(platform::GetAttributes(temporary), platform::kNoSuchFile);
+
+  ASSERT_EQ(symlink(gone.c_str(), NativePath(temporary).c_str()), 0);
+  std::int32_t restored = 0;
+  VectorSink undone;
+  engine::UndoRun undo{kShiftJis, restored, undone};
+  EXPECT_NO_THROW(engine::UndoFolder(dir.path(), 0, undo));
+  EXPECT_EQ(Outcomes(undone, dir.path()),
+            (std::map<std::string, Outcome>{{"a.js", Outcome::Restored}, {"b.js", Outcome::Restored}}));
+  EXPECT_EQ(ReadBytes(dir / "a.js"), text);
+  EXPECT_EQ(platform::GetAttributes(temporary), platform::kNoSuchFile);
+  EXPECT_TRUE(TakeSnapshot(outside.path()).empty());
+  struct stat st;
+  EXPECT_NE(lstat(gone.c_str(), &st), 0);
+}
+
 TEST_F(PosixInputTest, InstallFolderThatIsALinkIsNotWalked) {
   TempFolder outside;
   const std::string text = CourseText(2000, 2, 4);

@@ -189,6 +189,49 @@ TEST_F(WineLinkTest, LeftoverTemporaryThatIsALinkLeavesTheOutsideFileAlone) {
   }
 }
 
+// A dangling link named like the temporary of a course file: Wine follows
+// it, so that the listing and the attribute query show nothing there and
+// only the temporary's create meets it (ERROR_FILE_EXISTS), which once
+// stopped the whole run. The update and the undo now fail that file alone
+// and go on, nothing is created where the link leads, and the link stays.
+TEST_F(WineLinkTest, DanglingLinkNamedLikeATemporaryFailsOnlyItsFile) {
+  LinkedCourse course;
+  ASSERT_TRUE(course.LayOut());
+  const TempFolder& dir = course.dir;
+  const std::string gone = course.outside / "gone.js";
+  // The links' target is put back at the end, so that they can be removed.
+  struct PutBack {
+    ~PutBack() { WriteBytes(path, "back"); }
+    std::string path;
+  } putBack{gone};
+  // Links to `gone`, which then goes; each reads as nothing.
+  const auto makeDangling = [&](const std::string& link) {
+    WriteBytes(gone, "soon gone");
+    if (!course.Link(gone, link) || !platform::RemoveFile(gone).ok()) return false;
+    return platform::GetAttributes(link) == platform::kNoSuchFile;
+  };
+  const std::string second = CourseText(3000, 2, 4);
+  WriteBytes(dir / "second.js", second);
+  ASSERT_TRUE(makeDangling(platform::TemporaryNameOf(dir / "plain.js")));
+
+  TestRun run(true);
+  EXPECT_NO_THROW(engine::UpdateFolder(dir.path(), 0, run.run));
+  EXPECT_EQ(Outcomes(run.sink, dir.path()),
+            (std::map<std::string, Outcome>{
+                {"plain.js", Outcome::Failed}, {"second.js", Outcome::Converted}, {"linked.js", Outcome::Failed}}));
+  EXPECT_TRUE(SameBytes(ReadBytes(dir / "plain.js"), course.plain));
+  EXPECT_TRUE(SameTree(TakeSnapshot(course.outside.path()), course.outsideBefore));
+
+  ASSERT_TRUE(makeDangling(platform::TemporaryNameOf(dir / "second.js")));
+  std::int32_t restored = 0;
+  VectorSink undone;
+  engine::UndoRun undo{kShiftJis, restored, undone};
+  EXPECT_NO_THROW(engine::UndoFolder(dir.path(), 0, undo));
+  EXPECT_EQ(Outcomes(undone, dir.path()), (std::map<std::string, Outcome>{{"second.js", Outcome::Failed}}));
+  EXPECT_TRUE(SameBytes(ReadBytes(dir / "second_v1_0_0.js"), second));
+  EXPECT_TRUE(SameTree(TakeSnapshot(course.outside.path()), course.outsideBefore));
+}
+
 // Each refusal on its own: the listing and the attribute query mark the
 // folder link as a reparse point (which the walk passes over), the pin
 // refuses it, and the open refuses the file link as no plain file.

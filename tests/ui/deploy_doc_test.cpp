@@ -1,6 +1,6 @@
 // docs/deploy.md against the program: the switches of its table and the
-// codes of its exit-code table are exactly the program's, and the usage box
-// names every switch.
+// codes of its exit-code table are exactly those of ui/switches.h, the
+// parser reads each switch, and the usage box names it.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -8,8 +8,7 @@
 
 #include "tests/support/file_bytes.h"
 #include "ui/command_line.h"
-#include "ui/messages.h"
-#include "ui/unattended_run.h"
+#include "ui/switches.h"
 
 namespace {
 
@@ -51,19 +50,24 @@ TEST(DeployDocument, ListsExactlyTheProgramsSwitchesAndExitCodes) {
     }
   }
   std::set<std::wstring> program;
-  for (const wchar_t* name : ui::kSwitchNames) {
-    program.insert(name);
-    const std::wstring argument = std::wstring(L"/") + name;
-    const bool takesValue = std::wstring(name) == L"DIR" || std::wstring(name) == L"LOG";
-    EXPECT_TRUE(ui::ParseArguments({takesValue ? argument + L"=x" : argument}).error.empty())
-        << "the program reads /" << std::string(argument.begin() + 1, argument.end());
-    EXPECT_NE(std::wstring(ui::messages::kUsageText).find(argument), std::wstring::npos) << "the usage names it";
+  for (const ui::Switch& option : ui::kSwitches) {
+    for (const wchar_t* name : {option.name, option.alias}) {
+      if (name == nullptr) continue;
+      program.insert(name);
+      const std::wstring argument = std::wstring(L"/") + name;
+      const bool takesValue = option.value != ui::SwitchValue::None;
+      EXPECT_TRUE(ui::ParseArguments({takesValue ? argument + L"=x" : argument}).error.empty())
+          << "the program reads /" << std::string(argument.begin() + 1, argument.end());
+      EXPECT_NE(ui::UsageText().find(argument), std::wstring::npos) << "the usage names it";
+    }
   }
   EXPECT_EQ(documented, program);
 
   std::set<int> codes;
   for (const std::string& row : TableRows(document, "## Exit codes")) codes.insert(std::stoi(FirstCell(row)));
-  EXPECT_EQ(codes, std::set<int>(std::begin(ui::kExitCodes), std::end(ui::kExitCodes)));
+  std::set<int> answered;
+  for (const ui::ExitCodeMeaning& meaning : ui::kExitCodes) answered.insert(meaning.code);
+  EXPECT_EQ(codes, answered);
 }
 
 }  // namespace

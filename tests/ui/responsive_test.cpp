@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/log_texts.h"
 #include "platform/file_seam.h"
 #include "platform/text.h"
 #include "tests/support/file_bytes.h"
@@ -230,7 +231,7 @@ TEST(ResponsiveRun, TheWindowAnswersThroughoutTakesNoInputAndEndsAsAQuietRunWoul
   const std::vector<std::wstring> lines = form.Memo1.Lines();
   ASSERT_EQ(lines.size(), course.needsUpdate.size());
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::wstring end = L"  アップデート成功：" + std::to_wstring(i + 1) + L"件目";
+    const std::wstring end = engine::log_texts::kConverted + std::to_wstring(i + 1) + engine::log_texts::kOrdinalEnd;
     ASSERT_EQ(lines[i].substr(lines[i].size() - end.size()), end) << i;
   }
   EXPECT_EQ(nbrtest::ReadBytes(folder + "\\ver.txt"), "1.0.2");

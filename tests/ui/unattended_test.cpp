@@ -8,6 +8,7 @@
 
 #include "engine/course_names.h"
 #include "engine/folder_walk.h"
+#include "engine/log_texts.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -195,14 +196,15 @@ TEST_F(UnattendedTest, ExitCodesFromTheirCauses) {
   const std::string path = folder + "\\" + first;
   WriteBytes(engine::BackupNameOf(path), "taken");
   WriteBytes(path, "x.indexOf(\"\\\\\");\n");
+  const std::string failedText = ui::WideToUtf8(engine::log_texts::kFailed);
   EXPECT_EQ(Run(false), ui::kExitFailedFiles);
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_NE(lines[0].find("  失敗"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find(failedText), std::string::npos) << lines[0];
   EXPECT_EQ(ReadBytes(folder + "\\ver.txt"), "1.0.2");
   // The check fails it as the update does, and finds nothing due.
   EXPECT_EQ(Run(true), ui::kExitDone);
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_NE(lines[0].find("  失敗"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find(failedText), std::string::npos) << lines[0];
 
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/log_texts.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "tests/support/file_bytes.h"
@@ -21,6 +22,8 @@
 
 namespace {
 
+using engine::log_texts::kConverted;
+using engine::log_texts::kOrdinalEnd;
 using nbrtest::ReadBytes;
 using nbrtest::WriteBytes;
 
@@ -139,10 +142,10 @@ TEST_F(Unit1Test, RunsLogNumberFromOneAndEnableQuit) {
   ASSERT_EQ(lines.size(), course.needsUpdate.size());
   EXPECT_EQ(form.ConvertedCount, static_cast<int>(course.needsUpdate.size()));
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::wstring end = L"  アップデート成功：" + std::to_wstring(i + 1) + L"件目";
+    const std::wstring end = kConverted + std::to_wstring(i + 1) + kOrdinalEnd;
     EXPECT_EQ(lines[i].substr(lines[i].size() - end.size()), end) << i;
   }
-  EXPECT_EQ(lines[0], Wide(folder) + L"\\cookie.js  アップデート成功：1件目");
+  EXPECT_EQ(lines[0], Wide(folder) + L"\\cookie.js" + kConverted + L"1" + kOrdinalEnd);
   EXPECT_TRUE(nbrtest::Exists(folder + "\\cookie_v1_0_0.js"));
   EXPECT_TRUE(nbrtest::Exists(folder + "\\lesson01\\test\\test_v1_0_0.htm"));
   // Two levels down: eight spaces.
@@ -157,7 +160,7 @@ TEST_F(Unit1Test, RunsLogNumberFromOneAndEnableQuit) {
   WriteBytes(folder + "\\lesson02\\extra.js", "var i = s.indexOf(\"\\\\\");\r\n");
   form.Update.Click();
   EXPECT_EQ(form.Memo1.Lines(),
-            std::vector<std::wstring>{L"    " + Wide(folder) + L"\\lesson02\\extra.js  アップデート成功：1件目"});
+            std::vector<std::wstring>{L"    " + Wide(folder) + L"\\lesson02\\extra.js" + kConverted + L"1" + kOrdinalEnd});
   EXPECT_FALSE(nbrtest::Exists(folder + "\\lesson02\\extra_v1_0_0.js"));
   EXPECT_EQ(Captions().size(), 2u);
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/log_texts.h"
 #include "tests/vcl/fake_dialogs.h"
 #include "tests/vcl/real_input.h"
 #include "vcl/application.h"
@@ -59,12 +60,13 @@ TEST(Memo, HoldsLinesBeyondTheEditDefaultLimitAndEmpties) {
   EXPECT_TRUE(form.Memo.Lines().empty());
   // 2,000 lines of 40 characters: well past the edit control's default
   // limit of 30,000 characters.
-  const std::wstring line = L"C:\\Program Files\\NBR\\a.htm  アップデート成功：";
-  for (int i = 1; i <= 2000; ++i) form.Memo.AddLine(line + std::to_wstring(i) + L"件目");
+  const std::wstring line = L"C:\\Program Files\\NBR\\a.htm" + std::wstring(engine::log_texts::kConverted);
+  const std::wstring end = engine::log_texts::kOrdinalEnd;
+  for (int i = 1; i <= 2000; ++i) form.Memo.AddLine(line + std::to_wstring(i) + end);
   const std::vector<std::wstring> lines = form.Memo.Lines();
   ASSERT_EQ(lines.size(), 2000u);
-  EXPECT_EQ(lines.front(), line + L"1件目");
-  EXPECT_EQ(lines.back(), line + L"2000件目");
+  EXPECT_EQ(lines.front(), line + L"1" + end);
+  EXPECT_EQ(lines.back(), line + L"2000" + end);
   form.Memo.Clear();
   EXPECT_TRUE(form.Memo.Lines().empty());
   form.Memo.AddLine(L"");

@@ -1,0 +1,49 @@
+// The refusals that Windows makes of a change to a name that something
+// bears already: a read-only file is neither deleted, replaced nor
+// overwritten, and a folder is no file (ERROR_ACCESS_DENIED). The POSIX
+// backend and Wine running as root would make the change, so each file
+// service that changes a name asks this rule first, with the name's
+// attributes (GetAttributes, which does not follow a link).
+#pragma once
+
+#include "platform/file_attributes.h"
+#include "platform/os_status.h"
+
+namespace platform {
+
+// What a file service is about to do to a name.
+enum class NameChange {
+  Delete,     // the name goes (RemoveFile)
+  Overwrite,  // the file of that name is emptied and written (OutputFile::CreateOrTruncate)
+  Replace,    // another file is renamed onto the name (MoveReplacing)
+};
+
+// Why a change is refused.
+enum class Refusal { None, ReadOnly, Folder };
+
+// Returns why `change` of a name that bears `attributes` (kNoSuchFile:
+// nothing does) is refused, or Refusal::None when the system is to be asked:
+//   - a folder is refused (a read-only one as a folder), but a link to one
+//     (a reparse point) is not: the change is to the link;
+//   - Overwrite leaves a folder to the system, which refuses to open one
+//     for writing on every backend (EISDIR; ERROR_ACCESS_DENIED);
+//   - a read-only name is refused, but Delete passes a link over whatever
+//     it bears: deleting a link leaves what it leads to alone. (A POSIX link
+//     bears no read-only bit; the Win32 backend refuses a Unix link itself.)
+constexpr Refusal RefusalOf(NameChange change, FileAttributes attributes) {
+  if (attributes == kNoSuchFile) return Refusal::None;
+  const bool link = (attributes & kAttrReparsePoint) != 0;
+  const bool folder = (attributes & kAttrDirectory) != 0;
+  if (change == NameChange::Delete && link) return Refusal::None;
+  if (change == NameChange::Overwrite && folder) return Refusal::None;
+  if (folder && !link) return Refusal::Folder;
+  if ((attributes & kAttrReadOnly) != 0) return Refusal::ReadOnly;
+  return Refusal::None;
+}
+
+// Returns the failure with which a file service refuses `change` of a name
+// that bears `attributes` (the backend's code for RefusalOf: EACCES or
+// EISDIR; ERROR_ACCESS_DENIED), or success when it is not refused.
+OsStatus RefuseChange(NameChange change, FileAttributes attributes);
+
+}  // namespace platform
