@@ -41,4 +41,10 @@ case "$tree" in
     exit 0 ;;
   *) echo "unknown tree: $tree" >&2; exit 2 ;;
 esac
+# A target named on its own is known only once the tree's build files are
+# regenerated after a change to the CMakeLists, which a whole build does
+# by itself.
+if [ ${#targets[@]} -gt 0 ]; then
+  cmake --build "build/$tree" --target cmake_check_build_system >/dev/null
+fi
 cmake --build "build/$tree" -j "$jobs" ${targets[@]:+--target "${targets[@]}"}
