@@ -50,13 +50,7 @@ bool Conversion::Write(const std::string& path, bool keepBackup, const platform:
   const std::string name = TemporaryNameOf(path);
   temporary_ = std::make_unique<platform::TemporaryFile>();
   const platform::OsStatus created = temporary_->Create(name);
-  if (created.condition() == platform::FileError::NameTooLong) return false;
-  // Taken: by what the attribute query shows (a folder, whose create is
-  // refused as denied), or by what it does not: Wine follows a Unix link,
-  // so that a dangling one reads as nothing and only the create, which
-  // never follows it, meets it (ERROR_FILE_EXISTS).
-  if (created.condition() == platform::FileError::AlreadyExists) return false;
-  if (!created.ok() && platform::GetAttributes(name) != platform::kNoSuchFile) return false;
+  if (platform::NameUnusable(created, name)) return false;
   ThrowIfFailed(created, IoOperation::Create, path, name);
   platform::OutputFile& out = temporary_->file();
   StreamConverter converter(codePage);

@@ -24,11 +24,7 @@ bool WriteCopy(const std::string& source, const std::string& name, platform::Tem
   ThrowIfFailed(opened, IoOperation::Open, source);
   platform::RemoveLeftover(name);  // a file of the program's own name, if any
   const platform::OsStatus created = target.Create(name);
-  if (created.condition() == platform::FileError::NameTooLong) return false;
-  // Taken, whether the attribute query shows it or not (a dangling Unix
-  // link under Wine: see Conversion::Write).
-  if (created.condition() == platform::FileError::AlreadyExists) return false;
-  if (!created.ok() && platform::GetAttributes(name) != platform::kNoSuchFile) return false;
+  if (platform::NameUnusable(created, name)) return false;
   ThrowIfFailed(created, IoOperation::Create, source, name);
   platform::OutputFile& out = target.file();
   char* chunk = ScratchBuffer();

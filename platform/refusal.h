@@ -3,7 +3,7 @@
 // overwritten, and a folder is no file (ERROR_ACCESS_DENIED). The POSIX
 // backend and Wine running as root would make the change, so each file
 // service that changes a name asks this rule first, with the name's
-// attributes (GetAttributes, which does not follow a link).
+// attributes (as GetAttributes gives them, not following a link).
 #pragma once
 
 #include "platform/file_attributes.h"

@@ -18,6 +18,13 @@ OsStatus RemoveLeftover(const std::string& temporaryPath) {
   return RemoveFile(temporaryPath);
 }
 
+bool NameUnusable(const OsStatus& created, const std::string& name) {
+  if (created.ok()) return false;
+  const FileError condition = created.condition();
+  return condition == FileError::NameTooLong || condition == FileError::AlreadyExists ||
+         GetAttributes(name) != kNoSuchFile;
+}
+
 TemporaryFile::~TemporaryFile() {
   file_.Close();
   if (!path_.empty()) RemoveFile(path_);

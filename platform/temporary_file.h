@@ -24,6 +24,15 @@ std::string TemporaryNameOf(const std::string& path);
 // file's (a folder is never removed).
 OsStatus RemoveLeftover(const std::string& temporaryPath);
 
+// Returns true when `created`, what TemporaryFile::Create(`name`)
+// returned, fails because the name cannot be used: it is past the system's
+// limit, or something bears it already. That something may be what the
+// attribute query shows (a folder, whose create is refused as denied), or
+// what only the create meets: Wine follows a Unix link, so that a dangling
+// one reads as nothing (ERROR_FILE_EXISTS). False on success and for any
+// other failure, which is an I/O error.
+bool NameUnusable(const OsStatus& created, const std::string& name);
+
 class TemporaryFile {
  public:
   TemporaryFile() = default;
