@@ -3,9 +3,9 @@
 // what it takes, what it sets, its line in the usage box) and every exit
 // code (its line in the usage box, what the log's closing line calls it).
 // The parser, the usage box, the closing line and the test of
-// docs/deploy.md read these tables; a new switch is its row here (with its
-// field in CommandLine), the code that acts on it, its test and its row in
-// docs/deploy.md.
+// docs/deploy.md and docs/deploy.ja.md read these tables; a new switch is
+// its row here (with its field in CommandLine), the code that acts on it,
+// its test and its row in both documents, as is a new exit code.
 #pragma once
 
 #include <algorithm>
