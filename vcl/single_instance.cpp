@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/win32/system_calls.h"
+
 namespace vcl {
 namespace {
 
@@ -11,7 +13,7 @@ constexpr wchar_t kFormClass[] = L"TForm1";
 
 bool SingleInstance::Acquire() {
   if (mutex_.valid()) return true;
-  UniqueKernelObject mutex(CreateMutexW(nullptr, FALSE, kSingleInstanceMutexName));
+  UniqueKernelObject mutex(platform::win32::Calls().createMutex(nullptr, FALSE, kSingleInstanceMutexName));
   const DWORD error = GetLastError();
   if (!mutex.valid()) {
     // ERROR_ACCESS_DENIED (5): a copy under another account (SYSTEM) made
@@ -19,7 +21,7 @@ bool SingleInstance::Acquire() {
     // a global object at all (no SeCreateGlobalPrivilege outside the
     // console session), and only then is there no mutex to open.
     if (error != ERROR_ACCESS_DENIED) return true;
-    UniqueKernelObject other(OpenMutexW(SYNCHRONIZE, FALSE, kSingleInstanceMutexName));
+    UniqueKernelObject other(platform::win32::Calls().openMutex(SYNCHRONIZE, FALSE, kSingleInstanceMutexName));
     return !other.valid() && GetLastError() == ERROR_FILE_NOT_FOUND;
   }
   if (error == ERROR_ALREADY_EXISTS) return false;

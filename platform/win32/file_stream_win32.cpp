@@ -4,6 +4,7 @@
 
 #include "platform/backend.h"
 #include "platform/win32/handle_name.h"
+#include "platform/win32/system_calls.h"
 #include "platform/text.h"
 #include "platform/win32/windows_api.h"
 
@@ -16,7 +17,7 @@ HANDLE Handle(const FileHandle& file) { return reinterpret_cast<HANDLE>(file.get
 
 OsStatus OpenInto(FileHandle& file, const std::string& path, DWORD access, DWORD share,
                   DWORD disposition, DWORD flags = 0) {
-  const HANDLE handle = CreateFileA(path.c_str(), access, share, nullptr, disposition,
+  const HANDLE handle = win32::Calls().createFile(path.c_str(), access, share, nullptr, disposition,
                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN | flags, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return LastError();
   file.Reset(reinterpret_cast<std::intptr_t>(handle));
@@ -39,12 +40,12 @@ OsStatus OpenForReading(FileHandle& file, const std::string& path) {
   const OsStatus opened =
       OpenInto(file, path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
   if (!opened.ok()) return opened;
-  if (GetFileType(Handle(file)) != FILE_TYPE_DISK) {
+  if (win32::Calls().getFileType(Handle(file)) != FILE_TYPE_DISK) {
     file.Reset();
     return OsStatus::Error(ERROR_BAD_FILE_TYPE);
   }
   BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(Handle(file), &info)) {
+  if (!win32::Calls().getFileInformation(Handle(file), &info)) {
     const OsStatus failed = LastError();
     file.Reset();
     return failed;
@@ -134,7 +135,7 @@ std::string VolumeOf(const FileHandle&, const std::string& path) {
 }
 
 OsStatus FlushVolume(const std::string& volume, const FileHandle&) {
-  const HANDLE handle = CreateFileA(volume.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+  const HANDLE handle = win32::Calls().createFile(volume.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_EXISTING, 0, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return LastError();
   const bool flushed = FlushFileBuffers(handle) != 0;

@@ -10,6 +10,7 @@
 #include "platform/text.h"
 #include "platform/unique_handle.h"
 #include "platform/win32/handle_name.h"
+#include "platform/win32/system_calls.h"
 #include "platform/win32/windows_api.h"
 
 namespace platform {
@@ -60,9 +61,11 @@ bool RefusesForGood(DWORD attributes) {
 
 // A plain file, or a name being deleted while another program still holds
 // the file open: Windows then denies every opening of it, the attribute
-// query included, with ERROR_ACCESS_DENIED.
+// query included, with ERROR_ACCESS_DENIED; once that program closes it the
+// name is gone (ERROR_FILE_NOT_FOUND), and the next attempt finds it free.
 bool MayBeHeld(DWORD attributes, DWORD queryError) {
-  return attributes == INVALID_FILE_ATTRIBUTES ? queryError == ERROR_ACCESS_DENIED : !RefusesForGood(attributes);
+  if (attributes != INVALID_FILE_ATTRIBUTES) return !RefusesForGood(attributes);
+  return queryError == ERROR_ACCESS_DENIED || queryError == ERROR_FILE_NOT_FOUND;
 }
 
 // Refuses (ERROR_STOPPED_ON_SYMLINK) a name that is a Unix symbolic link
@@ -73,7 +76,7 @@ bool MayBeHeld(DWORD attributes, DWORD queryError) {
 // outside removed). A name that cannot be
 // opened is left to the call itself, which reports why.
 OsStatus RefuseUnixLink(const std::string& path) {
-  const HANDLE handle = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+  const HANDLE handle = win32::Calls().createFile(path.c_str(), FILE_READ_ATTRIBUTES,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return OsStatus();
@@ -88,7 +91,7 @@ bool backend::DenialMayBeHold(const std::string& path, const std::string& other)
   bool held = false;
   for (const std::string* name : {&path, &other}) {
     if (name->empty()) continue;
-    const DWORD attributes = GetFileAttributesA(name->c_str());
+    const DWORD attributes = win32::Calls().getFileAttributes(name->c_str());
     const DWORD queryError = attributes == INVALID_FILE_ATTRIBUTES ? GetLastError() : 0;
     if (RefusesForGood(attributes)) return false;
     held = held || MayBeHeld(attributes, queryError);
@@ -97,7 +100,7 @@ bool backend::DenialMayBeHold(const std::string& path, const std::string& other)
 }
 
 OsStatus backend::QueryAttributes(const std::string& path, FileAttributes& attributes) {
-  const DWORD queried = GetFileAttributesA(path.c_str());
+  const DWORD queried = win32::Calls().getFileAttributes(path.c_str());
   if (queried == INVALID_FILE_ATTRIBUTES) return LastError();
   attributes = queried;
   return OsStatus();
@@ -106,11 +109,11 @@ OsStatus backend::QueryAttributes(const std::string& path, FileAttributes& attri
 // GetFileAttributesA converts the name as CreateFileA does: past MAX_PATH
 // both give ERROR_FILENAME_EXCED_RANGE (206), on Windows and under Wine.
 bool IsNameTooLong(const std::string& path) {
-  return GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILENAME_EXCED_RANGE;
+  return win32::Calls().getFileAttributes(path.c_str()) == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILENAME_EXCED_RANGE;
 }
 
 OsStatus SetAttributes(const std::string& path, FileAttributes attributes) {
-  const DWORD current = GetFileAttributesA(path.c_str());
+  const DWORD current = win32::Calls().getFileAttributes(path.c_str());
   if (current == INVALID_FILE_ATTRIBUTES) return LastError();
   // Wine would set the attributes of what a Unix link leads to.
   const OsStatus link = RefuseUnixLink(path);

@@ -6,11 +6,7 @@
 #include "platform/file_handle.h"
 #include "platform/path.h"
 #include "platform/text.h"
-
-// In ntdll since Windows 2000, imported; not in the headers that a
-// program sees. `status` is an IO_STATUS_BLOCK.
-extern "C" LONG WINAPI NtQueryInformationFile(HANDLE file, void* status, void* information, ULONG length,
-                                              ULONG informationClass);
+#include "platform/win32/system_calls.h"
 
 namespace platform::win32 {
 namespace {
@@ -33,7 +29,7 @@ bool NameOfHandle(HANDLE handle, std::wstring& name) {
   std::vector<ULONG> buffer(1 + 32768 / 2 + 1);
   IoStatusBlock status{};
   const ULONG size = static_cast<ULONG>(buffer.size() * sizeof(ULONG));
-  if (NtQueryInformationFile(handle, &status, buffer.data(), size, kFileNameInformation) < 0) return false;
+  if (Calls().queryInformationFile(handle, &status, buffer.data(), size, kFileNameInformation) < 0) return false;
   const ULONG bytes = buffer[0];
   name.assign(reinterpret_cast<const wchar_t*>(&buffer[1]), bytes / sizeof(wchar_t));
   return true;
@@ -57,7 +53,7 @@ bool ReachedByItsName(HANDLE handle, const std::string& path) {
   // The folder is opened as the file's open went through it: a link or
   // junction on the way is followed in both.
   const HANDLE folderHandle =
-      CreateFileA(ListedFolderOf(folder).c_str(), FILE_READ_ATTRIBUTES,
+      Calls().createFile(ListedFolderOf(folder).c_str(), FILE_READ_ATTRIBUTES,
                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                   FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (folderHandle == INVALID_HANDLE_VALUE) return false;

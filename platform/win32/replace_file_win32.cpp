@@ -5,12 +5,12 @@
 // half-moved (ERROR_UNABLE_TO_MOVE_REPLACEMENT_2); one MoveFileExA is a
 // single rename.
 #include "platform/backend.h"
-#include "platform/win32/windows_api.h"
+#include "platform/win32/system_calls.h"
 
 namespace platform::backend {
 
 OsStatus CarryAttributes(const std::string& replacement, const std::string& target) {
-  const DWORD attributes = GetFileAttributesA(target.c_str());
+  const DWORD attributes = win32::Calls().getFileAttributes(target.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return OsStatus();
   const DWORD kept = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                                    FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
