@@ -6,17 +6,8 @@
 # carries the source's date as its time stamp, and unless it ships without
 # the runtime's DWARF sections and the symbol table.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$1
-dist=$root/dist/NBRUpdate.exe
-
-failed=0
-fail() {
-  echo "FAILED: $*" >&2
-  failed=1
-}
-
-[ -f "$dist" ] || { echo "FAILED: no $dist (make dist builds it)" >&2; exit 1; }
+. "$(dirname "$0")/release-test.sh"
 
 # The PE header's 32-bit field at OFFSET past the signature "PE\0\0".
 pe_field() {

@@ -11,20 +11,11 @@
 # unsigned build of the same sources) does: the same exit code and log of
 # /VERYSILENT /CHECK on a course that COURSEGEN writes.
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
 work=$1
 prefix=$2
 exe=$3
 coursegen=$4
-dist=$root/dist/NBRUpdate.exe
-
-failed=0
-fail() {
-  echo "FAILED: $*" >&2
-  failed=1
-}
-[ -f "$dist" ] || { echo "FAILED: no $dist (make dist builds it)" >&2; exit 1; }
+. "$(dirname "$0")/release-test.sh"
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work"
