@@ -26,6 +26,11 @@ fail() {
 }
 
 [ -f "$exe" ] || fail "no $exe (make dist builds it)"
+# The program carries the last commit's date; changes since cannot be
+# rebuilt from any commit.
+if [ -n "$(git status --porcelain --untracked-files=no 2>/dev/null)" ]; then
+  echo "release: warning: the source has changes that are not committed: no commit rebuilds this program"
+fi
 if [ -z "$pfx" ] && [ -z "$password" ]; then
   echo "release: $exe is unsigned (no certificate: NBR_SIGN_PFX and NBR_SIGN_PASSWORD_FILE name none)"
 else
