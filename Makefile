@@ -1,10 +1,12 @@
 # The two commands of the README, and a few more for developers.
 #   make run    build the updater and open it on a sample course under Wine
 #   make test   build every tree and run every test suite
+#   make release dist/NBRUpdate.exe, signed where NBR_SIGN_PFX and
+#               NBR_SIGN_PASSWORD_FILE name a certificate, and dist/SHA256SUMS
 #   make faults the fault campaign: every operation of a run failed with every
 #               error, and thousands of seeded plans, natively and under Wine
 SHELL := /bin/bash
-.PHONY: all bootstrap native asan windows wintest dist test run bench fuzz faults clean
+.PHONY: all bootstrap native asan windows wintest dist release test run bench fuzz faults clean
 
 all: native
 
@@ -22,6 +24,9 @@ windows: bootstrap
 
 dist: windows
 	@tools/build.sh dist
+
+release: dist
+	@tools/release.sh
 
 test: bootstrap
 	@tools/test.sh

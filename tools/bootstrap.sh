@@ -9,6 +9,8 @@ packages=(
   googletest locales
   wine wine32:i386 wine64
   xvfb x11-utils xdotool imagemagick fonts-ipafont-gothic
+  fonts-wine  # Marlett: the title bar's buttons (without it, letters)
+  osslsigncode openssl  # make release signs; its test makes certificates
   hyperfine ripgrep e2fsprogs sd time
 )
 

@@ -1,5 +1,6 @@
 # Sourced, after tools/wine-env.sh: what running the window under Wine needs.
 #   wine_prepare_ui_prefix   wine_prepare_prefix, then Japanese font replacements
+#                            and Marlett
 #   start_xvfb / stop_xvfb   a private Xvfb on a free display (sets DISPLAY, XVFB_PID)
 #   start_wine_session       start_xvfb, and at the script's exit its own
 #                            on_exit (when it defines one), the prefix's Wine
@@ -23,6 +24,14 @@ wine_prepare_ui_prefix() {
       done
       wineserver -w
       touch "$WINEPREFIX/.nbr-fonts"
+    fi
+    # Wine draws the title bar's buttons with glyphs of Marlett (without
+    # it, letters: the close box an "r"). This Wine reads no font of its
+    # own data folder (fonts-wine's), only those of the prefix's Fonts.
+    local fonts=$WINEPREFIX/drive_c/windows/Fonts marlett=/usr/share/wine/fonts/marlett.ttf
+    if [ -f "$marlett" ] && [ ! -f "$fonts/marlett.ttf" ]; then
+      mkdir -p "$fonts"
+      cp "$marlett" "$fonts/marlett.ttf"
     fi
   ) 9>"$WINEPREFIX.lock"
 }
