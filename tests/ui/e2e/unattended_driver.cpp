@@ -342,6 +342,37 @@ const std::vector<std::pair<std::string, Case>> kCases = {
        Check(failed, what + ": the log has its failure line");
        Check(ReadWhole(std::string(kCourse) + "\\ver.txt") == "1.0.2", what + ": ver.txt reads 1.0.2");
      }},
+    {"files in their final form (a pattern inside double-byte characters): check and update agree; a re-run "
+     "with /BACKUP changes nothing and ends with 0",
+     [](const std::string& exe, const std::string& what) {
+       const coursegen::CourseSummary course = Prepare(kCourse);
+       // 0x83 takes the "i" of the pattern as its second byte: the byte
+       // search finds it, no row matches it. settled.js is its own
+       // conversion; both.js also holds a pattern that the rows change.
+       const std::string inside = "s = \"\x83indexOf(\"\\\\\");\r\n";
+       const std::string settled = std::string(kCourse) + "\\lesson01\\settled.js";
+       WriteWhole(settled, inside);
+       WriteWhole(std::string(kCourse) + "\\lesson02\\both.js", "p.indexOf(\"\\\\\");\n" + inside);
+       const std::size_t changed = course.needsUpdate.size() + 1;
+       const Seen check = RunProgram(exe, "/VERYSILENT /CHECK " + kLogSwitch);
+       ExpectCode(check, 20, what + ": /CHECK");
+       Check(Progress(LogLines()).size() == changed, what + ": /CHECK names each file that changes, no other");
+       ExpectCode(RunProgram(exe, "/VERYSILENT /BACKUP " + kLogSwitch), 0, what + ": the update");
+       const std::vector<std::string> updated = Progress(LogLines());
+       Check(updated.size() == changed, what + ": the update names and numbers the same files");
+       Check(std::none_of(updated.begin(), updated.end(),
+                          [](const std::string& line) { return line.find("settled.js") != std::string::npos; }),
+             what + ": no line for the file in its final form");
+       Check(ReadWhole(settled) == inside && ReadWhole(engine::BackupNameOf(settled)) == "<missing>",
+             what + ": it is neither rewritten nor backed up");
+       const auto after = TreeBytes(kCourse);
+       for (const char* switches : {"/VERYSILENT /BACKUP ", "/VERYSILENT ", "/VERYSILENT /CHECK "}) {
+         const std::string again = what + ", then " + switches;
+         ExpectCode(RunProgram(exe, switches + kLogSwitch), 0, again);
+         Check(LogLines().size() == 1, again + ": only the closing line");
+         Check(TreeBytes(kCourse) == after, again + ": no file changed, none added");
+       }
+     }},
     {"a second copy: 1618",
      [](const std::string& exe, const std::string& what) {
        coursegen::CourseOptions big;
