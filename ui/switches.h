@@ -123,6 +123,7 @@ enum ExitCode : int {
   kExitNotInstallFolder = 2,   // a marker file is missing: nothing was changed
   kExitFailedFiles = 3,        // failure lines: some files could not be converted; ver.txt was written
   kExitIoError = 4,            // an I/O error ended the run; ver.txt was not written
+  kExitNothingToUndo = 5,      // with /UNDO: no backup and no copy of ver.txt; the course stays at 1.0.2
   kExitUpdateNeeded = 20,      // with /CHECK: the update is needed
   kExitAnotherCopy = 1618,     // another copy of the program is running
 };
@@ -168,6 +169,9 @@ inline constexpr ExitCodeMeaning kExitCodes[] = {
      .update = messages::kResultIoError,
      .check = messages::kResultIoError,
      .undo = messages::kResultUndoIoError},
+    {.code = kExitNothingToUndo,
+     .usage = L"/UNDO で、元に戻せるバックアップがありません（/BACKUP なしでアップデートした後など）。1.0.2 のままです。",
+     .undo = messages::kResultNothingToUndo},
     {.code = kExitUpdateNeeded,
      .usage = L"/CHECK で、アップデートが必要です。",
      .update = messages::kResultNeeded,

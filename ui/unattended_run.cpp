@@ -125,7 +125,11 @@ int RunUnattended(const UnattendedRun& run) {
         engine::UndoRun undo{platform::CodePage::Ansi(), restoredCount, lines};
         engine::UndoFolder(run.folder, 0, undo);
         versionRestored = install::RestoreOldVersion(run.folder);
-        if (lines.counts.failed > 0) code = kExitFailedFiles;
+        if (lines.counts.failed > 0) {
+          code = kExitFailedFiles;
+        } else if (lines.counts.restored == 0 && !versionRestored && install::IsNewVersion(run.folder)) {
+          code = kExitNothingToUndo;  // an update without /BACKUP: it stays
+        }
       } else {
         std::int32_t convertedCount = 0;
         engine::FixedRoutines fixed(run.keepBackup, platform::CodePage::Ansi());

@@ -45,7 +45,9 @@ struct UnattendedRun {
 //     kExitDone, or kExitFailedFiles when a file was logged as failed;
 //   - with `undo`, UndoFolder at depth 0 and RestoreOldVersion: kExitDone,
 //     or kExitFailedFiles when a file was logged as failed; the closing
-//     line says so where ver.txt had no copy to restore;
+//     line says so where ver.txt had no copy to restore; kExitNothingToUndo
+//     where nothing at all was taken back (no file, no copy of ver.txt) and
+//     ver.txt names 1.0.2: the update stays (one made without /BACKUP);
 //   - with `check`, CheckFolder, nothing changed: kExitUpdateNeeded when
 //     ver.txt does not name 1.0.2 (IsNewVersion) or an update would change
 //     a file (Outcome::Due), else kExitDone; the files that an update would

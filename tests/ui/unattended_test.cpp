@@ -314,6 +314,20 @@ TEST_F(UnattendedTest, UndoLeavesEditedFilesAndLoneBackupsWithFailureLines) {
   EXPECT_NE(lines.back().find(ui::WideToUtf8(ui::messages::kVersionNotRestored)), std::string::npos) << lines.back();
 }
 
+// After an update without backups nothing can be taken back: the undo
+// says so with its own code, and the course stays at 1.0.2. Once taken
+// back, a second undo finds nothing left and answers 0 (the course is at
+// its old version: UndoTakesTheUpdateBackWhole).
+TEST_F(UnattendedTest, UndoWithNothingToTakeBackHasItsOwnCode) {
+  ASSERT_EQ(Run(false), ui::kExitDone);
+  const nbrtest::Snapshot updated = nbrtest::TakeSnapshot(folder);
+  EXPECT_EQ(Undo(), ui::kExitNothingToUndo);
+  EXPECT_EQ(lines, std::vector<std::string>{ui::WideToUtf8(
+                       ui::UndoClosingLine(ui::kExitNothingToUndo, false, platform::AnsiToWide(folder), {}))});
+  EXPECT_NE(lines.back().find(ui::WideToUtf8(ui::messages::kResultNothingToUndo)), std::string::npos);
+  EXPECT_EQ(nbrtest::TakeSnapshot(folder), updated);
+}
+
 TEST(CommandLine, UndoTakesNoCheckOrBackup) {
   EXPECT_TRUE(ui::ParseArguments({L"/undo", L"/VERYSILENT"}).undo);
   EXPECT_TRUE(ui::ParseArguments({L"/UNDO", L"/LOG=a", L"/DIR=b", L"/SILENT"}).error.empty());

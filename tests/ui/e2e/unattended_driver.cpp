@@ -497,6 +497,16 @@ const std::vector<std::pair<std::string, Case>> kCases = {
        Check(ReadWhole(engine::BackupNameOf(edited)) == before.at(course.needsUpdate.front()), what + ": with its backup");
        Check(ReadWhole(std::string(kCourse) + "\\ver.txt") == before.at("ver.txt"), what + ": ver.txt put back");
      }},
+    {"/UNDO after an update without /BACKUP: 5, nothing changed",
+     [](const std::string& exe, const std::string& what) {
+       Prepare(kCourse);
+       ExpectCode(RunProgram(exe, "/VERYSILENT"), 0, what + ": the update");
+       const auto updated = TreeBytes(kCourse);
+       ExpectCode(RunProgram(exe, "/VERYSILENT /UNDO " + kLogSwitch), 5, what);
+       Check(LogLines().size() == 1, what + ": only the closing line");
+       ExpectClosing(what, 5);
+       Check(TreeBytes(kCourse) == updated, what + ": every file as the update left it, ver.txt at 1.0.2");
+     }},
     {"/UNDO killed midway and started again: the same result",
      [](const std::string& exe, const std::string& what) {
        PrepareBig(kCourse);
