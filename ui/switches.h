@@ -29,7 +29,7 @@ enum class Display {
 struct CommandLine {
   Display display = Display::Window;
   bool help = false;                   // /? or /HELP
-  std::optional<std::wstring> folder;  // /DIR, a trailing "\" dropped
+  std::optional<std::wstring> folder;  // /DIR, its trailing separators dropped
   bool backup = false;                 // /BACKUP
   std::optional<std::wstring> log;     // /LOG
   bool check = false;                  // /CHECK
@@ -41,7 +41,7 @@ struct CommandLine {
 enum class SwitchValue {
   None,    // nothing: a switch with "=" is a bad argument
   Text,    // "=" and a text that is not empty
-  Folder,  // "=" and a folder: a trailing "\" is dropped, and what is left may not be empty
+  Folder,  // "=" and a folder: every trailing "\" or "/" is dropped, and what is left may not be empty
 };
 
 // How the usage box's first line shows a switch.

@@ -49,7 +49,12 @@ TEST(CommandLine, ReadsEachSwitchInAnyCaseAndNamesTheFirstBadArgument) {
   EXPECT_EQ(line.folder, std::optional<std::wstring>(L"C:\\NBR"));
   EXPECT_EQ(line.log, std::optional<std::wstring>(L"a.log"));
   EXPECT_TRUE(line.error.empty());
-  EXPECT_EQ(ui::ParseArguments({L"/DIR=C:\\"}).folder, std::optional<std::wstring>(L"C:"));
+  // A folder keeps none of its trailing separators, however many.
+  for (const wchar_t* dir : {L"/DIR=C:\\", L"/DIR=C:\\\\", L"/DIR=C:/", L"/DIR=C:\\/\\"}) {
+    EXPECT_EQ(ui::ParseArguments({dir}).folder, std::optional<std::wstring>(L"C:")) << dir;
+  }
+  EXPECT_EQ(ui::ParseArguments({L"/DIR=C:\\Program Files\\NBR\\\\"}).folder,
+            std::optional<std::wstring>(L"C:\\Program Files\\NBR"));
   EXPECT_EQ(ui::ParseArguments({L"/SILENT"}).display, Display::Silent);
   EXPECT_TRUE(ui::ParseArguments({L"/?"}).help);
   EXPECT_TRUE(ui::ParseArguments({L"-HELP"}).help);
@@ -60,7 +65,8 @@ TEST(CommandLine, ReadsEachSwitchInAnyCaseAndNamesTheFirstBadArgument) {
   };
   const Bad bad[] = {
       {{L"/SILENT", L"/FOO", L"/BAR"}, L"/FOO"}, {{L"/DIR"}, L"/DIR"},   {{L"/DIR="}, L"/DIR="},
-      {{L"/DIR=\\"}, L"/DIR=\\"},               {{L"/LOG="}, L"/LOG="}, {{L"/BACKUP=1"}, L"/BACKUP=1"},
+      {{L"/DIR=\\"}, L"/DIR=\\"},               {{L"/DIR=\\\\/"}, L"/DIR=\\\\/"},
+      {{L"/LOG="}, L"/LOG="},                   {{L"/BACKUP=1"}, L"/BACKUP=1"},
       {{L"C:\\NBR"}, L"C:\\NBR"},               {{L"/"}, L"/"},         {{L""}, L""},
   };
   for (const Bad& c : bad) {

@@ -216,8 +216,36 @@ bool WaitForMutex(Process& process) {
   }
   return false;
 }
+// Runs EXE with `arguments`, its standard error to a file (as "2>file" in
+// a batch file gives it); returns the exit code, what it wrote there in
+// `written`.
+DWORD RunWithStandardError(const std::string& exe, const std::string& arguments, std::string& written,
+                           const std::string& what) {
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  const std::string errors = std::string(kLogFolder) + "\\stderr.txt";
+  HANDLE error = CreateFileA(errors.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdError = error;
+  std::string command = "\"" + exe + "\" " + arguments;
+  PROCESS_INFORMATION info = {};
+  Check(CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info),
+        what + ": started with standard error to a file");
+  WaitForSingleObject(info.hProcess, kWaitSeconds * 1000);
+  DWORD code = 0;
+  GetExitCodeProcess(info.hProcess, &code);
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+  CloseHandle(error);
+  written = ReadWhole(errors);
+  return code;
+}
+
 const std::string kLogSwitch = std::string("/LOG=") + Quoted(kLog);
-const std::string kDirSwitch = std::string("/DIR=") + Quoted(std::string(kCourse) + "\\");
+// Two trailing backslashes, as a script may join a folder and "\": none is
+// kept, and the log names each file under the folder's own name.
+const std::string kDirSwitch = std::string("/DIR=") + Quoted(std::string(kCourse) + "\\\\");
 
 using Case = std::function<void(const std::string& exe, const std::string& what)>;
 
@@ -279,11 +307,16 @@ const std::vector<std::pair<std::string, Case>> kCases = {
        ExpectClosing(what, 2);
        Check(Take(kCourse) == snapshot, what + ": no byte or attribute changed");
      }},
-    {"a bad switch: 1, no window",
+    {"a bad switch: 1, no window, the reason on standard error",
      [](const std::string& exe, const std::string& what) {
        const Seen seen = RunProgram(exe, "/VERYSILENT /FOO");
        ExpectCode(seen, 1, what);
        Check(!seen.window, what + ": no window");
+       std::string reason;
+       const DWORD code = RunWithStandardError(exe, "/VERYSILENT /FOO", reason, what);
+       Check(code == 1, what + ": exit code 1, not " + std::to_string(code));
+       Check(reason == Utf8(messages::kBadCommandLine + std::wstring(L"/FOO")) + "\r\n",
+             what + ": the reason on standard error: " + reason);
      }},
     {"a log that cannot be written: 1, nothing changed",
      [](const std::string& exe, const std::string& what) {
@@ -291,26 +324,9 @@ const std::vector<std::pair<std::string, Case>> kCases = {
        const TreeSnapshot snapshot = Take(kCourse);
        // A file stands where the log's folder would be created.
        WriteWhole(std::string(kLogFolder) + "\\a-file", "");
-       // Standard error to a file, as "2>file" in a batch file gives it.
-       SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-       const std::string errors = std::string(kLogFolder) + "\\stderr.txt";
-       HANDLE error = CreateFileA(errors.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-       STARTUPINFOA startup = {};
-       startup.cb = sizeof startup;
-       startup.dwFlags = STARTF_USESTDHANDLES;
-       startup.hStdError = error;
-       std::string command = "\"" + exe + "\" /VERYSILENT /LOG=C:\\nbr-logs\\a-file\\run.log";
-       PROCESS_INFORMATION info = {};
-       Check(CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info),
-             what + ": started with standard error to a file");
-       WaitForSingleObject(info.hProcess, kWaitSeconds * 1000);
-       DWORD code = 0;
-       GetExitCodeProcess(info.hProcess, &code);
-       CloseHandle(info.hThread);
-       CloseHandle(info.hProcess);
-       CloseHandle(error);
+       std::string reason;
+       const DWORD code = RunWithStandardError(exe, "/VERYSILENT /LOG=C:\\nbr-logs\\a-file\\run.log", reason, what);
        Check(code == 1, what + ": exit code 1, not " + std::to_string(code));
-       const std::string reason = ReadWhole(errors);
        Check(reason.find(Utf8(messages::kLogNotWritable)) == 0 && reason.find(Utf8(messages::kErrorReason)) != std::string::npos,
              what + ": the reason on standard error: " + reason);
        Check(Take(kCourse) == snapshot, what + ": no byte or attribute changed");
