@@ -344,6 +344,48 @@ const std::vector<std::pair<std::string, Case>> kCases = {
        Check(ReadWhole(std::string(kCourse) + "\\ver.txt") == "1.0.1\r\n", what + ": ver.txt untouched");
        ExpectClosing(what, 4);
      }},
+    {"a ver.txt that cannot be replaced (read-only, held without delete sharing, a folder at its temporary's "
+     "name): 4 before any change; /CHECK logs it as failed",
+     [](const std::string& exe, const std::string& what) {
+       Prepare(kCourse);
+       const std::string version = std::string(kCourse) + "\\ver.txt";
+       const std::string temporary = version + ".nbrtmp";
+       HANDLE held = INVALID_HANDLE_VALUE;
+       const struct {
+         const char* how;
+         std::function<void()> refuse;
+         std::function<void()> allow;
+       } cases[] = {
+           {"read-only", [&] { SetFileAttributesA(version.c_str(), FILE_ATTRIBUTE_READONLY); },
+            [&] { SetFileAttributesA(version.c_str(), FILE_ATTRIBUTE_NORMAL); }},
+           {"held without delete sharing",
+            [&] {
+              held = CreateFileA(version.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+            },
+            [&] { CloseHandle(held); }},
+           {"a folder at its temporary's name", [&] { CreateDirectoryA(temporary.c_str(), nullptr); },
+            [&] { RemoveDirectoryA(temporary.c_str()); }},
+       };
+       const std::string versionLine =
+           Utf8(engine::FormatLogLine({.depth = 0, .path = version, .outcome = engine::Outcome::Failed, .ordinal = 0}));
+       for (const auto& c : cases) {
+         const std::string each = what + ": " + c.how;
+         c.refuse();
+         const auto before = TreeBytes(kCourse);
+         ExpectCode(RunProgram(exe, "/VERYSILENT /BACKUP " + kLogSwitch), 4, each);
+         const std::vector<std::string> lines = LogLines();
+         Check(lines.size() == 1 && lines[0].find(Utf8(platform::AnsiToWide(version))) != std::string::npos &&
+                   lines[0].find(Utf8(messages::kErrorReason)) != std::string::npos,
+               each + ": only the closing line, naming ver.txt and the reason: " + (lines.empty() ? "" : lines[0]));
+         Check(TreeBytes(kCourse) == before, each + ": nothing changed");
+         ExpectCode(RunProgram(exe, "/VERYSILENT /CHECK " + kLogSwitch), 20, each + ", /CHECK");
+         const std::vector<std::string> checked = LogLines();
+         Check(!checked.empty() && checked[0] == versionLine, each + ", /CHECK: ver.txt logged as failed first");
+         c.allow();
+       }
+       ExpectCode(RunProgram(exe, "/VERYSILENT /BACKUP " + kLogSwitch), 0, what + ": then without the refusal");
+     }},
     {"a taken backup name: a failure line, 3, ver.txt written",
      [](const std::string& exe, const std::string& what) {
        const coursegen::CourseSummary course = Prepare(kCourse);
