@@ -30,6 +30,7 @@ void ConversionBatch::Treat(const std::string& folder, const std::string& path, 
     Complete();
     throw;
   }
+  if (converted && !conversion->changes()) return;  // in its final form already
   if (converted) {
     ++files_;
     bytes_ += conversion->size();

@@ -56,7 +56,8 @@ class ConversionBatch {
   // Treats the course file `path` of the folder `folder` at `depth`, next
   // in walk order: when `spelled` is false, a failure; else NeedsUpdate,
   // and where true ConvertFile into the batch (a false answer is a
-  // failure). Completes the batch when it is full. Throws platform::IoError
+  // failure; a file whose conversion changes no byte, Conversion::changes,
+  // is passed over without a line). Completes the batch when it is full. Throws platform::IoError
   // from NeedsUpdate or the conversion after completing the files before
   // it (Complete), which then throws first when it fails itself.
   void Treat(const std::string& folder, const std::string& path, int depth, bool spelled);

@@ -13,14 +13,17 @@ CheckVerdict CheckFile(const std::string& path, const platform::CodePage& codePa
     case FileNeed::NotPlainFile: return CheckVerdict::Fails;
     case FileNeed::Update: break;
   }
-  // The refusals of UpdateFile that come before anything is written.
+  // A file in its final form is left alone whatever its names, as
+  // Conversion::Write leaves it; then the refusals of UpdateFile that come
+  // before anything is written.
+  if (ConversionMatches(path, path, codePage)) return CheckVerdict::Unchanged;
   const std::string backup = BackupNameOf(path);
   const std::string temporary = TemporaryNameOf(path);
   if (platform::GetAttributes(backup) != platform::kNoSuchFile) return CheckVerdict::Fails;
   if (platform::IsNameTooLong(temporary) || platform::IsNameTooLong(backup)) return CheckVerdict::Fails;
   const platform::FileAttributes taken = platform::GetAttributes(temporary);
   if (taken != platform::kNoSuchFile && (taken & platform::kAttrDirectory) != 0) return CheckVerdict::Fails;
-  return ConversionMatches(path, path, codePage) ? CheckVerdict::Unchanged : CheckVerdict::Due;
+  return CheckVerdict::Due;
 }
 
 }  // namespace engine

@@ -16,13 +16,14 @@ enum class CheckVerdict {
 
 // Returns what UpdateFile (either backup switch, `codePage`) would make of
 // the course file `path`:
-//   - Fails when it is no plain file (NeedOf), or holds a detection pattern
-//     and its backup name is taken, its temporary's or its backup's name is
-//     longer than the system accepts (platform::IsNameTooLong), or its
-//     temporary's name is a folder's;
+//   - Fails when it is no plain file (NeedOf);
 //   - Unchanged when it holds no detection pattern, or when its conversion
 //     is byte for byte the file (ConversionMatches: a pattern's bytes
-//     inside double-byte characters, which the conversion leaves alone);
+//     inside double-byte characters, which the conversion leaves alone),
+//     whatever its names;
+//   - Fails when its backup name is taken, its temporary's or its backup's
+//     name is longer than the system accepts (platform::IsNameTooLong), or
+//     its temporary's name is a folder's;
 //   - else Due.
 // Nothing is written; a leftover temporary, which the update would put
 // right first, does not count.

@@ -1,5 +1,6 @@
 #include "engine/file_conversion.h"
 
+#include "engine/conversion_compare.h"
 #include "engine/file_detection.h"
 #include "engine/scratch_buffer.h"
 #include "engine/stream_converter.h"
@@ -40,7 +41,7 @@ bool Conversion::Write(const std::string& path, bool keepBackup, const platform:
   path_ = path;
   keepBackup_ = keepBackup;
   // A taken backup name makes the rename in Commit fail: no need to convert.
-  if (platform::GetAttributes(BackupNameOf(path)) != platform::kNoSuchFile) return false;
+  if (platform::GetAttributes(BackupNameOf(path)) != platform::kNoSuchFile) return Settled(codePage);
   platform::InputFile in;
   const platform::OsStatus opened = in.Open(path);
   if (opened.condition() == platform::FileError::NotPlainFile) return false;
@@ -50,7 +51,10 @@ bool Conversion::Write(const std::string& path, bool keepBackup, const platform:
   const std::string name = TemporaryNameOf(path);
   temporary_ = std::make_unique<platform::TemporaryFile>();
   const platform::OsStatus created = temporary_->Create(name);
-  if (platform::NameUnusable(created, name)) return false;
+  if (platform::NameUnusable(created, name)) {
+    in.Close();
+    return Settled(codePage);
+  }
   ThrowIfFailed(created, IoOperation::Create, path, name);
   platform::OutputFile& out = temporary_->file();
   StreamConverter converter(codePage);
@@ -66,8 +70,20 @@ bool Conversion::Write(const std::string& path, bool keepBackup, const platform:
   const std::string_view rest = converter.Finish();
   ThrowIfFailed(out.Write(rest.data(), rest.size()), IoOperation::Write, path, name);
   size_ += rest.size();
+  changes_ = converter.changed();
+  if (!changes_) {
+    // Already in its final form: nothing is renamed, nothing backed up.
+    temporary_.reset();
+    return true;
+  }
   out.StartWriteOut();
   return true;
+}
+
+bool Conversion::Settled(const platform::CodePage& codePage) {
+  temporary_.reset();
+  changes_ = false;
+  return ConversionMatches(path_, path_, codePage);
 }
 
 bool Conversion::Commit() {
@@ -93,6 +109,7 @@ bool UpdateFile(const std::string& path, bool keepBackup, const platform::CodePa
                 Heartbeat* heartbeat) {
   Conversion conversion;
   if (!conversion.Write(path, keepBackup, codePage, heartbeat)) return false;
+  if (!conversion.changes()) return true;
   ThrowIfFailed(conversion.file().Flush(), IoOperation::Flush, path, conversion.temporaryPath());
   return conversion.Commit();
 }

@@ -46,8 +46,10 @@ bool NeedsUpdate(const std::string& path);
 // access is denied), when it is no plain file (nothing is read through a
 // link or from a device), when the temporary's or the backup's name would
 // be longer than the system accepts, or when the temporary's name is taken
-// (a folder, a link, a leftover that the walk could not remove). A rename or
-// deletion that another program's momentary hold refuses is retried first
+// (a folder, a link, a leftover that the walk could not remove). Returns
+// true, changing nothing, when the conversion would change no byte of the
+// file (Conversion::changes), whatever its names. A rename or deletion that
+// another program's momentary hold refuses is retried first
 // (platform/retry.h). Throws platform::IoError on any other failure, after
 // putting the original content back under its own name; the error names
 // `path`, and the temporary too when the failure was on that. When the
@@ -73,18 +75,28 @@ class Conversion {
   // creating nothing, in UpdateFile's cases that are found before its
   // renames: the backup's name is taken, `path` is no plain file, the
   // temporary's or the backup's name would be too long, the temporary's
-  // name is taken. Throws platform::IoError, naming `path` (and the
-  // temporary, when the failure was on that), on any other failure to read
-  // or write, leaving the file as it was. `heartbeat` (when given, not
-  // owned) beats after each chunk written. Call it once.
+  // name is taken. A file whose conversion changes no byte (a detection
+  // pattern's bytes inside double-byte characters, which no row matches)
+  // is in its final form: Write then returns true with changes() false,
+  // its temporary removed (and in the cases above, where nothing was
+  // written, the file read once to tell), and nothing more is done with
+  // it: no rename, no backup, no log line. Throws platform::IoError,
+  // naming `path` (and the temporary, when the failure was on that), on
+  // any other failure to read or write, leaving the file as it was.
+  // `heartbeat` (when given, not owned) beats after each chunk written.
+  // Call it once.
   bool Write(const std::string& path, bool keepBackup, const platform::CodePage& codePage,
              Heartbeat* heartbeat = nullptr);
+  // After Write's success: true when the temporary holds a text that
+  // differs from the file's, to be committed.
+  bool changes() const { return changes_; }
   // The open temporary, to be flushed; its name.
   platform::OutputFile& file() { return temporary_->file(); }
   const std::string& temporaryPath() const { return temporary_->path(); }
   // The bytes written into the temporary.
   std::uint64_t size() const { return size_; }
-  // Requires Write's success and the temporary's data durable. Closes the
+  // Requires Write's success with changes(), and the temporary's data
+  // durable. Closes the
   // temporary and makes UpdateFile's renames and the backup's deletion
   // (unless Write's `keepBackup`): returns false, removing the temporary,
   // when the original cannot be moved to its backup name; throws
@@ -92,8 +104,13 @@ class Conversion {
   bool Commit();
 
  private:
+  // Where Write found a refusal before writing: true, with changes() false,
+  // when the conversion of path_ changes no byte of it; else false.
+  bool Settled(const platform::CodePage& codePage);
+
   std::string path_;
   bool keepBackup_ = false;
+  bool changes_ = false;
   std::uint64_t size_ = 0;
   std::unique_ptr<platform::TemporaryFile> temporary_;  // removed unless committed
 };

@@ -101,6 +101,7 @@ std::string_view StreamConverter::Finish() {
     end[0] = '\r';
     end[1] = '\n';
     converted = std::string_view(output_.data(), converted.size() + 2);
+    changed_ = true;
   }
   any_ = false;
   byteBefore_ = '\n';
@@ -185,6 +186,9 @@ std::string_view StreamConverter::Convert(bool final) {
   const std::size_t cut = emitted > decided ? emitted : decided;
   copyUpTo(cut);
   const std::size_t shift = state.shift;
+  // Without a replacement the shift counts the CRs added; `emitted` moves
+  // only with a replacement.
+  if (emitted != 0 || shift != 0) changed_ = true;
 
   // Carry the undecided tail, with the state that the positions after it
   // need, to the end of the room before: the next chunk comes after it.

@@ -50,6 +50,12 @@ class StreamConverter {
   std::string_view Commit(std::size_t size);
   std::string_view Finish();
 
+  // Returns true once the bytes given out differ from the bytes fed: a row
+  // was replaced, an LF got its CR, or the last line its break. False: the
+  // text so far is its own conversion (a detection pattern's bytes may
+  // stand inside double-byte characters, where no row matches).
+  bool changed() const { return changed_; }
+
  private:
   std::string_view Convert(bool final);
 
@@ -72,6 +78,7 @@ class StreamConverter {
   bool oddLeadRunBefore_ = false;  // the lead-byte run ending before the text held has odd length
   char byteBefore_ = '\n';       // the byte just before the text held ('\n' at the start)
   bool any_ = false;             // any byte seen at all
+  bool changed_ = false;         // see changed()
 };
 
 }  // namespace engine

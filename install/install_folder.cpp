@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/io_error.h"
 #include "platform/path.h"
+#include "platform/replace_file.h"
 #include "platform/temporary_file.h"
 
 namespace install {
@@ -132,6 +133,14 @@ void WriteWhole(const std::string& path, const std::string& bytes, bool replace)
 // held open by another program, still raises the I/O error.
 void WriteNewVersion(const std::string& folder) {
   WriteWhole(platform::JoinPath(folder, kVersionFile), kNewVersion, true);
+}
+
+void ExpectNewVersionWritable(const std::string& folder) {
+  const std::string path = platform::JoinPath(folder, kVersionFile);
+  const std::string temporaryPath = platform::TemporaryNameOf(path);
+  // As WriteWhole's create of the temporary, and its replacement, fail.
+  ThrowIfFailed(platform::LeftoverRefusal(temporaryPath), IoOperation::Create, path, temporaryPath);
+  ThrowIfFailed(platform::ReplacementRefusal(path), IoOperation::Create, path);
 }
 
 void KeepOldVersion(const std::string& folder) {

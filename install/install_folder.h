@@ -40,6 +40,16 @@ bool IsNewVersion(const std::string& folder);
 // a folder) names it as IoError::temporary.
 void WriteNewVersion(const std::string& folder);
 
+// Throws the platform::IoError that WriteNewVersion would raise where, as
+// things stand, it could not replace folder + "\ver.txt": its temporary's
+// name kept taken (platform::LeftoverRefusal: a folder, a file held without
+// delete sharing), or ver.txt refused (platform::ReplacementRefusal:
+// read-only, a folder, held open without delete sharing), the error naming
+// the file and the system's reason as WriteNewVersion's would. Changes
+// nothing. A run that asks it before its first change ends before it, not
+// after converting every file.
+void ExpectNewVersionWritable(const std::string& folder);
+
 // The name under which KeepOldVersion keeps the old ver.txt: the backup
 // rule's name of ver.txt (engine::BackupNameOf).
 inline constexpr const char kVersionBackupName[] = "ver_v1_0_0.txt";

@@ -87,6 +87,12 @@ OsStatus CarryAttributes(const std::string& replacement, const std::string& targ
 OsStatus RenameReplacing(const std::string& replacement, const std::string& target);
 // Deletes the name `path`.
 OsStatus Unlink(const std::string& path);
+// Opens the name `path` as its deletion, or a rename onto it, needs it
+// (Windows: DELETE access, sharing everything, a link not followed), and
+// closes it again: fails where another program holds the file without
+// sharing its deletion (ERROR_SHARING_VIOLATION), as that deletion or
+// rename would. POSIX has no such holds: success.
+OsStatus OpenForDeletion(const std::string& path);
 OsStatus MakeFolder(const std::string& path);
 OsStatus RemoveEmptyFolder(const std::string& path);
 

@@ -12,6 +12,20 @@
 
 namespace platform {
 
+OsStatus HoldRefusal(const std::string& path) {
+  return RetryWhileHeld(path, {}, [&] {
+    return Observed(FileEvent::OnName(FileOperation::Open, path), [&](FileEvent&) {
+      if (backend::AttributesOrNone(path) == kNoSuchFile) return OsStatus();
+      return backend::OpenForDeletion(path);
+    });
+  });
+}
+
+OsStatus ReplacementRefusal(const std::string& target) {
+  const OsStatus refused = RefuseChange(NameChange::Replace, GetAttributes(target));
+  return refused.ok() ? HoldRefusal(target) : refused;
+}
+
 OsStatus MoveReplacing(const std::string& replacement, const std::string& target) {
   return RetryWhileHeld(replacement, target, [&] {
     return Observed(FileEvent::OnName(FileOperation::Rename, replacement, target, true), [&](FileEvent&) {

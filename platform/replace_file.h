@@ -15,4 +15,17 @@ namespace platform {
 // the retries of a momentary hold wait (platform/retry.h).
 OsStatus MoveReplacing(const std::string& replacement, const std::string& target);
 
+// Returns the failure with which MoveReplacing onto `target` would be
+// refused now, asking what it asks and changing nothing: the refusal rule
+// (platform/refusal.h) on `target`'s attributes (read-only, a folder), then
+// the open that the rename needs (backend OpenForDeletion: another
+// program's hold without delete sharing), retried as a momentary hold is.
+// Success where nothing bears `target`. Told to the file seam as an Open.
+OsStatus ReplacementRefusal(const std::string& target);
+
+// The open of ReplacementRefusal on its own: why the deletion of `path`,
+// or a rename onto it, would meet another program's hold now. Success
+// where nothing bears the name.
+OsStatus HoldRefusal(const std::string& path);
+
 }  // namespace platform

@@ -18,6 +18,13 @@ OsStatus RemoveLeftover(const std::string& temporaryPath) {
   return RemoveFile(temporaryPath);
 }
 
+OsStatus LeftoverRefusal(const std::string& temporaryPath) {
+  const FileAttributes attributes = GetAttributes(temporaryPath);
+  if (attributes == kNoSuchFile) return OsStatus();
+  const OsStatus refused = RefuseChange(NameChange::Delete, attributes & ~kAttrReadOnly);
+  return refused.ok() ? HoldRefusal(temporaryPath) : refused;
+}
+
 bool NameUnusable(const OsStatus& created, const std::string& name) {
   if (created.ok()) return false;
   const FileError condition = created.condition();

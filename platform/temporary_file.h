@@ -33,6 +33,14 @@ OsStatus RemoveLeftover(const std::string& temporaryPath);
 // other failure, which is an I/O error.
 bool NameUnusable(const OsStatus& created, const std::string& name);
 
+// Returns the failure that would keep the name `temporaryPath` taken after
+// RemoveLeftover, so that no temporary could be created there, asking what
+// RemoveLeftover asks and changing nothing: a folder (the refusal rule,
+// the read-only bit aside, which RemoveLeftover clears), or a file that
+// another program holds without sharing its deletion (HoldRefusal).
+// Success where nothing bears the name or RemoveLeftover would free it.
+OsStatus LeftoverRefusal(const std::string& temporaryPath);
+
 class TemporaryFile {
  public:
   TemporaryFile() = default;

@@ -54,7 +54,9 @@ CommandLine ParseArguments(const std::vector<std::wstring>& arguments) {
       if (good) line.display = std::max(line.display, row->display);
     } else if (good) {
       std::wstring value = hasValue ? argument.substr(equals + 1) : L"";
-      if (row->value == SwitchValue::Folder && !value.empty() && value.back() == L'\\') value.pop_back();
+      if (row->value == SwitchValue::Folder) {
+        while (!value.empty() && (value.back() == L'\\' || value.back() == L'/')) value.pop_back();
+      }
       good = !value.empty();
       if (good) line.*row->text = std::move(value);
     }

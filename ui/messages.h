@@ -81,6 +81,8 @@ inline constexpr const wchar_t* kResultUndone = L"アップデートを元に戻
 inline constexpr const wchar_t* kResultUndoFailedFiles =
     L"アップデートを元に戻しましたが、元に戻せなかったファイルがあります（そのファイルとバックアップはそのままです）。";
 inline constexpr const wchar_t* kResultUndoIoError = L"エラーのため、アップデートを元に戻す処理を中止しました。";
+inline constexpr const wchar_t* kResultNothingToUndo =
+    L"元に戻せるものがありません（バックアップも ver.txt の元の内容もありません）。1.0.2 のままです。";
 inline constexpr const wchar_t* kVersionNotRestored =
     L"ver.txt は元の内容のバックアップがないため、そのままです。";
 inline constexpr const wchar_t* kResultNotNeeded = L"アップデートの必要はありません。";

@@ -29,7 +29,7 @@ enum class Display {
 struct CommandLine {
   Display display = Display::Window;
   bool help = false;                   // /? or /HELP
-  std::optional<std::wstring> folder;  // /DIR, a trailing "\" dropped
+  std::optional<std::wstring> folder;  // /DIR, its trailing separators dropped
   bool backup = false;                 // /BACKUP
   std::optional<std::wstring> log;     // /LOG
   bool check = false;                  // /CHECK
@@ -41,7 +41,7 @@ struct CommandLine {
 enum class SwitchValue {
   None,    // nothing: a switch with "=" is a bad argument
   Text,    // "=" and a text that is not empty
-  Folder,  // "=" and a folder: a trailing "\" is dropped, and what is left may not be empty
+  Folder,  // "=" and a folder: every trailing "\" or "/" is dropped, and what is left may not be empty
 };
 
 // How the usage box's first line shows a switch.
@@ -123,6 +123,7 @@ enum ExitCode : int {
   kExitNotInstallFolder = 2,   // a marker file is missing: nothing was changed
   kExitFailedFiles = 3,        // failure lines: some files could not be converted; ver.txt was written
   kExitIoError = 4,            // an I/O error ended the run; ver.txt was not written
+  kExitNothingToUndo = 5,      // with /UNDO: no backup and no copy of ver.txt; the course stays at 1.0.2
   kExitUpdateNeeded = 20,      // with /CHECK: the update is needed
   kExitAnotherCopy = 1618,     // another copy of the program is running
 };
@@ -168,6 +169,9 @@ inline constexpr ExitCodeMeaning kExitCodes[] = {
      .update = messages::kResultIoError,
      .check = messages::kResultIoError,
      .undo = messages::kResultUndoIoError},
+    {.code = kExitNothingToUndo,
+     .usage = L"/UNDO で、元に戻せるバックアップがありません（/BACKUP なしでアップデートした後など）。1.0.2 のままです。",
+     .undo = messages::kResultNothingToUndo},
     {.code = kExitUpdateNeeded,
      .usage = L"/CHECK で、アップデートが必要です。",
      .update = messages::kResultNeeded,

@@ -84,7 +84,12 @@ int RunInWindow(UnattendedRun& run) {
 
 int RunCommandLine(const CommandLine& line) {
   RunLog log;
-  if (!line.error.empty()) return Refuse(line, log, messages::kBadCommandLine + line.error);
+  if (!line.error.empty()) {
+    // Where the caller gave the program a standard error (a GUI program
+    // has one only when it is redirected), the reason goes there too.
+    vcl::WriteStandardError(messages::kBadCommandLine + line.error);
+    return Refuse(line, log, messages::kBadCommandLine + line.error);
+  }
   if (line.help) {
     if (line.display != Display::VerySilent) ShowUsage(L"");
     return kExitDone;

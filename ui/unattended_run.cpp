@@ -118,6 +118,12 @@ int RunUnattended(const UnattendedRun& run) {
     } else {
       wasOld = install::IsOldVersion(run.folder);
       if (run.check) {
+        try {
+          install::ExpectNewVersionWritable(run.folder);
+        } catch (const platform::IoError& refused) {
+          // What the update would fail on first, before any file.
+          lines.FileLogged({.depth = 0, .path = refused.path(), .outcome = engine::Outcome::Failed, .ordinal = 0});
+        }
         engine::CheckFolder(run.folder, 0, lines);
         if (!install::IsNewVersion(run.folder) || lines.counts.due > 0) code = kExitUpdateNeeded;
       } else if (run.undo) {
@@ -125,7 +131,11 @@ int RunUnattended(const UnattendedRun& run) {
         engine::UndoRun undo{platform::CodePage::Ansi(), restoredCount, lines};
         engine::UndoFolder(run.folder, 0, undo);
         versionRestored = install::RestoreOldVersion(run.folder);
-        if (lines.counts.failed > 0) code = kExitFailedFiles;
+        if (lines.counts.failed > 0) {
+          code = kExitFailedFiles;
+        } else if (lines.counts.restored == 0 && !versionRestored && install::IsNewVersion(run.folder)) {
+          code = kExitNothingToUndo;  // an update without /BACKUP: it stays
+        }
       } else {
         std::int32_t convertedCount = 0;
         engine::FixedRoutines fixed(run.keepBackup, platform::CodePage::Ansi());
@@ -133,6 +143,9 @@ int RunUnattended(const UnattendedRun& run) {
                                  .convertedCount = convertedCount,
                                  .log = lines,
                                  .heartbeat = run.heartbeat};
+        // A ver.txt that could not be replaced at the end stops the run
+        // before its first change, not after every file is converted.
+        install::ExpectNewVersionWritable(run.folder);
         engine::UpdateFolder(run.folder, 0, update);
         if (run.keepBackup && wasOld) install::KeepOldVersion(run.folder);
         install::WriteNewVersion(run.folder);

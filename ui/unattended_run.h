@@ -40,16 +40,22 @@ struct UnattendedRun {
 // the exit code:
 //   - `folderSpelled` false, no such folder, or CheckInstallFolder false:
 //     kExitNotInstallFolder, nothing touched, the closing line saying which;
-//   - else IsOldVersion, then UpdateFolder at depth 0, KeepOldVersion where
-//     `keepBackup` and ver.txt names an old version, and WriteNewVersion:
-//     kExitDone, or kExitFailedFiles when a file was logged as failed;
+//   - else IsOldVersion, ExpectNewVersionWritable (a ver.txt that could
+//     not be replaced at the end ends the run before its first change),
+//     then UpdateFolder at depth 0, KeepOldVersion where `keepBackup` and
+//     ver.txt names an old version, and WriteNewVersion: kExitDone, or
+//     kExitFailedFiles when a file was logged as failed;
 //   - with `undo`, UndoFolder at depth 0 and RestoreOldVersion: kExitDone,
 //     or kExitFailedFiles when a file was logged as failed; the closing
-//     line says so where ver.txt had no copy to restore;
-//   - with `check`, CheckFolder, nothing changed: kExitUpdateNeeded when
-//     ver.txt does not name 1.0.2 (IsNewVersion) or an update would change
-//     a file (Outcome::Due), else kExitDone; the files that an update would
-//     fail are logged as failed and leave the code as it is;
+//     line says so where ver.txt had no copy to restore; kExitNothingToUndo
+//     where nothing at all was taken back (no file, no copy of ver.txt) and
+//     ver.txt names 1.0.2: the update stays (one made without /BACKUP);
+//   - with `check`, ver.txt logged as failed first where
+//     ExpectNewVersionWritable throws, then CheckFolder, nothing changed:
+//     kExitUpdateNeeded when ver.txt does not name 1.0.2 (IsNewVersion) or
+//     an update would change a file (Outcome::Due), else kExitDone; the
+//     files that an update would fail are logged as failed and leave the
+//     code as it is;
 //   - platform::IoError anywhere: kExitIoError, where it was raised.
 // Each file's line goes to the log and to `shown`; then the log gets the
 // closing line (ClosingLine). An error in writing the log ends the run as

@@ -154,6 +154,8 @@ OsStatus Unlink(const std::string& path) {
   return OsStatus();
 }
 
+OsStatus OpenForDeletion(const std::string&) { return OsStatus(); }
+
 OsStatus MakeFolder(const std::string& path) {
   const posix::NativeEntry native = posix::Resolve(path);
   if (mkdirat(native.folder, native.c_str(), 0777) != 0) return LastError();

@@ -160,6 +160,15 @@ OsStatus Unlink(const std::string& path) {
   return OsStatus();
 }
 
+OsStatus OpenForDeletion(const std::string& path) {
+  const HANDLE handle =
+      CreateFileA(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return LastError();
+  CloseHandle(handle);
+  return OsStatus();
+}
+
 OsStatus MakeFolder(const std::string& path) {
   if (!CreateDirectoryA(path.c_str(), nullptr)) return LastError();
   return OsStatus();

@@ -264,13 +264,17 @@ TEST_F(FolderWalkTest, FileWhoseTemporaryNameIsPastTheLimitFailsAndTheRunGoesOn)
 }
 
 // The check logs what the update then does: each file it logs as due is
-// converted, each it logs as failed the update fails, and after the update
-// it finds nothing due. A pattern's bytes inside a double-byte character
-// (0x83 takes the "i" as its second byte) are a hit of the plain search
-// that the conversion leaves as they are: not due.
+// converted, each it logs as failed the update fails, the same files in
+// the same order, and after the update (with backups) both find nothing
+// due. A pattern's bytes inside a double-byte character (0x83 takes the "i"
+// as its second byte) are a hit of the plain search that the conversion
+// leaves as they are: such a file is in its final form, whatever its names,
+// and neither is rewritten nor backed up, nor logged; a later run passes it
+// over too, beside the backup of its first conversion.
 TEST_F(FolderWalkTest, CheckLogsWhatTheUpdateWouldChangeOrFail) {
   const std::size_t longest = LongestName(dir.path());
   const std::string inside = "s = \"\x83indexOf(\"\\\\\");\r\n";
+  const std::string insideLf = "s = \"\x83indexOf(\"\\\\\");\n";  // its line end changes
   const std::string longName = std::string(longest - 3 - 3, 'n') + ".js";  // its temporary is too long
   const struct {
     std::string name;
@@ -279,7 +283,10 @@ TEST_F(FolderWalkTest, CheckLogsWhatTheUpdateWouldChangeOrFail) {
     std::optional<Outcome> updated;
   } cases[] = {
       {"due.js", kOld, Outcome::Due, Outcome::Converted},
-      {"inside.htm", inside, std::nullopt, Outcome::Converted},
+      {"inside.htm", inside, std::nullopt, std::nullopt},
+      {"insidetaken.js", inside, std::nullopt, std::nullopt},
+      {"insidelf.js", insideLf, Outcome::Due, Outcome::Converted},
+      {"both.js", kOld + inside, Outcome::Due, Outcome::Converted},
       {"plain.js", "x = 1;\n", std::nullopt, std::nullopt},
       {"taken.js", kOld, Outcome::Failed, Outcome::Failed},
       {"folder.js", kOld, Outcome::Failed, Outcome::Failed},
@@ -287,24 +294,33 @@ TEST_F(FolderWalkTest, CheckLogsWhatTheUpdateWouldChangeOrFail) {
   };
   for (const auto& c : cases) WriteBytes(dir / c.name, c.text);
   WriteBytes(dir / "taken_v1_0_0.js", "the user's");
+  WriteBytes(dir / "insidetaken_v1_0_0.js", "the user's");
   Mkdir("folder.js" + std::string(engine::kTemporarySuffix));
 
   auto outcomes = [this](bool update) {
     nbrtest::VectorSink sink;
     if (update) {
-      engine::FixedRoutines routines(false, platform::CodePage::ShiftJis());
+      engine::FixedRoutines routines(true, platform::CodePage::ShiftJis());
       engine::UpdateRun run{routines, count, sink};
       engine::UpdateFolder(dir.path(), 0, run);
     } else {
       engine::CheckFolder(dir.path(), 0, sink, platform::CodePage::ShiftJis());
     }
-    std::map<std::string, Outcome> byName;
-    for (const LoggedFile& file : sink.files) byName[file.path.substr(dir.path().size() + 1)] = file.outcome;
-    return byName;
+    std::vector<std::pair<std::string, Outcome>> inOrder;
+    for (const LoggedFile& file : sink.files) {
+      // The update's successes stand where the check's due files stand.
+      inOrder.emplace_back(file.path.substr(dir.path().size() + 1),
+                           file.outcome == Outcome::Converted ? Outcome::Due : file.outcome);
+    }
+    return inOrder;
   };
   for (const int pass : {1, 2}) {
-    const std::map<std::string, Outcome> checked = outcomes(false);
-    const std::map<std::string, Outcome> updated = outcomes(true);
+    const std::vector<std::pair<std::string, Outcome>> checkedInOrder = outcomes(false);
+    const std::vector<std::pair<std::string, Outcome>> updatedInOrder = outcomes(true);
+    EXPECT_EQ(checkedInOrder, updatedInOrder) << pass;
+    const std::map<std::string, Outcome> checked(checkedInOrder.begin(), checkedInOrder.end());
+    std::map<std::string, Outcome> updated(updatedInOrder.begin(), updatedInOrder.end());
+    for (auto& [name, outcome] : updated) outcome = outcome == Outcome::Due ? Outcome::Converted : outcome;
     for (const auto& c : cases) {
       const auto found = checked.find(c.name);
       const std::optional<Outcome> got = found == checked.end() ? std::nullopt : std::optional(found->second);
@@ -316,8 +332,14 @@ TEST_F(FolderWalkTest, CheckLogsWhatTheUpdateWouldChangeOrFail) {
     }
   }
   EXPECT_EQ(ReadBytes(dir / "inside.htm"), inside);
+  EXPECT_FALSE(Exists(dir / "inside_v1_0_0.htm"));
+  EXPECT_EQ(ReadBytes(dir / "insidetaken.js"), inside);
+  EXPECT_EQ(ReadBytes(dir / "insidelf.js"), inside);
+  EXPECT_EQ(ReadBytes(dir / "insidelf_v1_0_0.js"), insideLf);
+  EXPECT_EQ(ReadBytes(dir / "both_v1_0_0.js"), kOld + inside);
   EXPECT_EQ(ReadBytes(dir / "due.js"), kNew);
   EXPECT_EQ(ReadBytes(dir / "taken_v1_0_0.js"), "the user's");
+  EXPECT_EQ(ReadBytes(dir / "insidetaken_v1_0_0.js"), "the user's");
 }
 
 }  // namespace

@@ -34,7 +34,8 @@ const std::size_t kChunkSizes[] = {1, 3, std::size_t(64) << 10};
 
 // Converts `text` feeding chunks of the given sizes in turn (the last size
 // repeats). After each chunk, checks that what is given out is no prefix of
-// anything but the reference's output and that only a short tail is held.
+// anything but the reference's output and that only a short tail is held;
+// at the end, that changed() tells whether the output differs from `text`.
 std::string Convert(const std::string& text, const CodePage& page, std::vector<std::size_t> sizes) {
   const std::string expected = nbrtest::ReferenceConvert(text, page);
   StreamConverter converter(page);
@@ -47,6 +48,7 @@ std::string Convert(const std::string& text, const CodePage& page, std::vector<s
     EXPECT_GE(out.size(), nbrtest::ReferenceLeastOutput(at)) << "holds back too much after " << at << " bytes";
   }
   converter.Finish(out);
+  EXPECT_EQ(converter.changed(), out != text) << "changed() after " << text;
   return out;
 }
 
@@ -122,6 +124,7 @@ TEST_P(StreamConverterTest, HandWrittenCases) {
       // A match must start a character: 82 69 is one character, and its
       // second byte 0x69 is the "i" of "indexOf".
       {"\x82" + kOld1, Sjis, "\x82" + kOld1 + "\r\n"},
+      {"\x82" + kOld1 + "\r\n\r\n", Sjis, "\x82" + kOld1 + "\r\n\r\n"},  // its own conversion
       {"\x82" + kOld1, Single, "\x82" + kNew1 + "\r\n"},
       {"\x82\x69\x82\x69" + kOld1, Sjis, "\x82\x69\x82\x69" + kNew1 + "\r\n"},
       {"\x82\x82\x82" + kOld1, Sjis, "\x82\x82\x82" + kOld1 + "\r\n"},  // a second byte may be a lead byte

@@ -109,6 +109,58 @@ class ShortWrites : public platform::FileSeam {
   platform::FileSeam* previous_;
 };
 
+// Another program that creates a file at the name `taken` just before the
+// rename onto it, as one may between the check that the name is free and
+// that rename; once, through the file services themselves.
+class TakesTheName : public platform::FileSeam {
+ public:
+  TakesTheName(std::string taken, std::string bytes)
+      : taken_(std::move(taken)), bytes_(std::move(bytes)), previous_(platform::SetFileSeam(this)) {}
+  ~TakesTheName() { platform::SetFileSeam(previous_); }
+  TakesTheName(const TakesTheName&) = delete;
+  TakesTheName& operator=(const TakesTheName&) = delete;
+  platform::OsStatus Before(const platform::FileEvent& event) override {
+    if (!done && event.operation == FileOperation::Rename && event.target == taken_) {
+      done = true;  // first: the writes below come through here too
+      WriteBytes(taken_, bytes_);
+    }
+    return {};
+  }
+  void After(const platform::FileEvent&, platform::OsStatus) override {}
+  bool done = false;
+
+ private:
+  std::string taken_;
+  std::string bytes_;
+  platform::FileSeam* previous_;
+};
+
+// The backup name taken by another program at the moment of the course
+// file's rename onto it: the rename fails, nothing deletes the other
+// program's file, and the course file keeps its bytes and is logged as
+// failed; nothing else is left. With and without backups.
+TEST_F(UpdateFileSeamTest, BackupNameTakenAtTheRenameKeepsTheOtherFile) {
+  for (bool keepBackup : {false, true}) {
+    TempFolder folder;
+    WriteBytes(folder / "a.js", original);
+    const std::string theirs = "another program's file";
+    VectorSink log;
+    std::int32_t count = 0;
+    {
+      TakesTheName seam(engine::BackupNameOf(folder / "a.js"), theirs);
+      engine::FixedRoutines routines(keepBackup, kShiftJis);
+      engine::UpdateRun run{routines, count, log};
+      engine::UpdateFolder(folder.path(), 0, run);
+      EXPECT_TRUE(seam.done) << keepBackup;
+    }
+    ASSERT_EQ(log.files.size(), 1u) << keepBackup;
+    EXPECT_EQ(log.files[0].outcome, engine::Outcome::Failed) << keepBackup;
+    EXPECT_EQ(count, 0);
+    EXPECT_TRUE(SameTree(TakeSnapshot(folder.path()), (Snapshot{{"a.js", original}, {"a_v1_0_0.js", theirs}})))
+        << keepBackup;
+  }
+}
+
 // Writes that the system cuts short are written on, on either backend: a
 // conversion and the new version marker written 7 bytes to a call (and
 // one byte) come out whole.

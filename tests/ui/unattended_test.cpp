@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "engine/course_names.h"
@@ -11,6 +12,7 @@
 #include "engine/log_texts.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
+#include "platform/temporary_file.h"
 #include "platform/text.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
@@ -49,7 +51,12 @@ TEST(CommandLine, ReadsEachSwitchInAnyCaseAndNamesTheFirstBadArgument) {
   EXPECT_EQ(line.folder, std::optional<std::wstring>(L"C:\\NBR"));
   EXPECT_EQ(line.log, std::optional<std::wstring>(L"a.log"));
   EXPECT_TRUE(line.error.empty());
-  EXPECT_EQ(ui::ParseArguments({L"/DIR=C:\\"}).folder, std::optional<std::wstring>(L"C:"));
+  // A folder keeps none of its trailing separators, however many.
+  for (const wchar_t* dir : {L"/DIR=C:\\", L"/DIR=C:\\\\", L"/DIR=C:/", L"/DIR=C:\\/\\"}) {
+    EXPECT_EQ(ui::ParseArguments({dir}).folder, std::optional<std::wstring>(L"C:")) << dir;
+  }
+  EXPECT_EQ(ui::ParseArguments({L"/DIR=C:\\Program Files\\NBR\\\\"}).folder,
+            std::optional<std::wstring>(L"C:\\Program Files\\NBR"));
   EXPECT_EQ(ui::ParseArguments({L"/SILENT"}).display, Display::Silent);
   EXPECT_TRUE(ui::ParseArguments({L"/?"}).help);
   EXPECT_TRUE(ui::ParseArguments({L"-HELP"}).help);
@@ -60,7 +67,8 @@ TEST(CommandLine, ReadsEachSwitchInAnyCaseAndNamesTheFirstBadArgument) {
   };
   const Bad bad[] = {
       {{L"/SILENT", L"/FOO", L"/BAR"}, L"/FOO"}, {{L"/DIR"}, L"/DIR"},   {{L"/DIR="}, L"/DIR="},
-      {{L"/DIR=\\"}, L"/DIR=\\"},               {{L"/LOG="}, L"/LOG="}, {{L"/BACKUP=1"}, L"/BACKUP=1"},
+      {{L"/DIR=\\"}, L"/DIR=\\"},               {{L"/DIR=\\\\/"}, L"/DIR=\\\\/"},
+      {{L"/LOG="}, L"/LOG="},                   {{L"/BACKUP=1"}, L"/BACKUP=1"},
       {{L"C:\\NBR"}, L"C:\\NBR"},               {{L"/"}, L"/"},         {{L""}, L""},
   };
   for (const Bad& c : bad) {
@@ -180,17 +188,47 @@ TEST_F(UnattendedTest, ExitCodesFromTheirCauses) {
   EXPECT_NE(lines[0].find(ui::WideToUtf8(L"C:\\\uD55C")), std::string::npos) << lines[0];
   EXPECT_EQ(ReadBytes(folder + "\\default.htm"), before);
 
-  // ver.txt that cannot be replaced: an I/O error after the walk, told in
-  // the closing line; ver.txt keeps its text.
-  ASSERT_TRUE(platform::SetAttributes(folder + "\\ver.txt", platform::kAttrReadOnly).ok());
-  EXPECT_EQ(Run(false), ui::kExitIoError);
+  // A ver.txt that the update could not replace at its end (read-only; a
+  // folder in its temporary's place): the update ends with the I/O error
+  // before its first change, the closing line naming ver.txt and the
+  // reason; the check logs ver.txt as failed, before the files due.
+  const std::string version = folder + "\\ver.txt";
+  const std::string versionTemporary = platform::TemporaryNameOf(version);
+  const std::string versionFailed = ui::WideToUtf8(engine::FormatLogLine({0, version, engine::Outcome::Failed, 0}));
+  const struct {
+    const char* what;
+    std::function<void()> refuse;
+    std::function<void()> allow;
+  } refusals[] = {
+      {"read-only", [&] { ASSERT_TRUE(platform::SetAttributes(version, platform::kAttrReadOnly).ok()); },
+       [&] { ASSERT_TRUE(platform::SetAttributes(version, 0).ok()); }},
+      {"a folder at its temporary's name", [&] { ASSERT_TRUE(platform::CreateFolder(versionTemporary).ok()); },
+       [&] { ASSERT_TRUE(platform::RemoveFolder(versionTemporary).ok()); }},
+  };
+  for (const auto& c : refusals) {
+    c.refuse();
+    const nbrtest::Snapshot untouched = nbrtest::TakeSnapshot(folder);
+    EXPECT_EQ(Run(false, true), ui::kExitIoError) << c.what;
+    ASSERT_EQ(lines.size(), 1u) << c.what << ": no file converted";
+    EXPECT_NE(lines.back().find("ver.txt は書き換えていません。"), std::string::npos) << lines.back();
+    EXPECT_NE(lines.back().find(ui::WideToUtf8(platform::AnsiToWide(version))), std::string::npos) << lines.back();
+    EXPECT_NE(lines.back().find("エラー コード："), std::string::npos) << lines.back();
+    EXPECT_EQ(nbrtest::TakeSnapshot(folder), untouched) << c.what << ": nothing changed";
+    EXPECT_EQ(Run(true), ui::kExitUpdateNeeded) << c.what;
+    ASSERT_EQ(lines.size(), course.needsUpdate.size() + 2) << c.what;
+    EXPECT_EQ(lines[0], versionFailed) << c.what;
+    EXPECT_EQ(nbrtest::TakeSnapshot(folder), untouched) << c.what << ": the check changes nothing";
+    c.allow();
+  }
+  // A leftover temporary that the update removes first refuses nothing.
+  WriteBytes(versionTemporary, "left by a crash");
+  ASSERT_TRUE(platform::SetAttributes(versionTemporary, platform::kAttrReadOnly).ok());
+  EXPECT_EQ(Run(true), ui::kExitUpdateNeeded);
   EXPECT_EQ(lines.size(), course.needsUpdate.size() + 1);
-  EXPECT_NE(lines.back().find("ver.txt は書き換えていません。"), std::string::npos) << lines.back();
-  EXPECT_NE(lines.back().find("エラー コード："), std::string::npos) << lines.back();
-  EXPECT_EQ(ReadBytes(folder + "\\ver.txt"), "1.0.1\r\n");
-  ASSERT_TRUE(platform::SetAttributes(folder + "\\ver.txt", 0).ok());
+  EXPECT_EQ(ReadBytes(version), "1.0.1\r\n");
 
   // A taken backup name: a failure line, ver.txt written.
+  ASSERT_EQ(Run(false), ui::kExitDone);
   WriteBytes(folder + "\\ver.txt", "1.0.0");
   const std::string& first = course.needsUpdate.front();
   const std::string path = folder + "\\" + first;
@@ -205,7 +243,6 @@ TEST_F(UnattendedTest, ExitCodesFromTheirCauses) {
   EXPECT_EQ(Run(true), ui::kExitDone);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_NE(lines[0].find(failedText), std::string::npos) << lines[0];
-
 }
 
 // The log: its missing folders are created; one that cannot be created
@@ -312,6 +349,20 @@ TEST_F(UnattendedTest, UndoLeavesEditedFilesAndLoneBackupsWithFailureLines) {
   EXPECT_EQ(ReadBytes(edited), editedBackup);
   EXPECT_EQ(ReadBytes(folder + "\\ver.txt"), "1.0.2");
   EXPECT_NE(lines.back().find(ui::WideToUtf8(ui::messages::kVersionNotRestored)), std::string::npos) << lines.back();
+}
+
+// After an update without backups nothing can be taken back: the undo
+// says so with its own code, and the course stays at 1.0.2. Once taken
+// back, a second undo finds nothing left and answers 0 (the course is at
+// its old version: UndoTakesTheUpdateBackWhole).
+TEST_F(UnattendedTest, UndoWithNothingToTakeBackHasItsOwnCode) {
+  ASSERT_EQ(Run(false), ui::kExitDone);
+  const nbrtest::Snapshot updated = nbrtest::TakeSnapshot(folder);
+  EXPECT_EQ(Undo(), ui::kExitNothingToUndo);
+  EXPECT_EQ(lines, std::vector<std::string>{ui::WideToUtf8(
+                       ui::UndoClosingLine(ui::kExitNothingToUndo, false, platform::AnsiToWide(folder), {}))});
+  EXPECT_NE(lines.back().find(ui::WideToUtf8(ui::messages::kResultNothingToUndo)), std::string::npos);
+  EXPECT_EQ(nbrtest::TakeSnapshot(folder), updated);
 }
 
 TEST(CommandLine, UndoTakesNoCheckOrBackup) {

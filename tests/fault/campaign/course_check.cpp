@@ -119,6 +119,12 @@ bool IsCleanState(const CourseModel& model, const RunOutcome& run, const TreeByt
   return true;
 }
 
+// The bytes of `name` in `tree`, or "<missing>".
+std::string BytesOf(const TreeBytes& tree, const std::string& name) {
+  const auto found = tree.find(name);
+  return found != tree.end() ? found->second : std::string("<missing>");
+}
+
 std::string ExitText(int code) { return "終了コード " + std::to_string(code) + "）"; }
 
 }  // namespace
@@ -217,6 +223,19 @@ CheckReport CheckRun(const CourseModel& model, const RunOutcome& run, const Tree
                      "exit 4, but the closing line does not give the system's reason");
       if (run.mode != RunMode::Undo) {
         verdict.Expect(versionBytes != "1.0.2", "exit 4, but ver.txt holds 1.0.2");
+      } else {
+        // The undo puts ver.txt back last: an error before that leaves
+        // ver.txt and its copy as they were. Only the copy's deletion
+        // comes after ver.txt is put back.
+        const std::string copy = ModelBackupName("ver.txt");
+        const bool asBefore = BytesOf(after, "ver.txt") == BytesOf(model.before, "ver.txt") &&
+                              BytesOf(after, copy) == BytesOf(model.before, copy);
+        const bool copyLeft = Relative(run, file) == copy &&
+                              BytesOf(after, "ver.txt") == BytesOf(model.clean, "ver.txt") &&
+                              BytesOf(after, copy) == BytesOf(model.before, copy);
+        verdict.Expect(asBefore || copyLeft, "exit 4 of an undo, but ver.txt holds \"" + versionBytes +
+                                                 "\" and its copy \"" + BytesOf(after, copy) +
+                                                 "\": not as they were before it");
       }
       break;
     }

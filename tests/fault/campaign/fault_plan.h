@@ -233,7 +233,9 @@ struct CourseModel {
 //   - the exit code and the closing line agree with what happened: 0 with
 //     every file done, 3 with the failed files named, 4 with the failing
 //     file and the system's reason, 2 with nothing changed;
-//   - ver.txt holds 1.0.2 only where the update completed;
+//   - ver.txt holds 1.0.2 only where the update completed; the undo puts
+//     ver.txt back last: after its exit 4, ver.txt and its copy are as they
+//     were (but where the copy's deletion failed, after ver.txt's restore);
 //   - nothing outside the course changed (`outsideBefore`, `outsideAfter`).
 // Where the plan told the run that a folder is gone ("not found" on its pin
 // or listing), or the undo that ver.txt's copy is, what lies below stays

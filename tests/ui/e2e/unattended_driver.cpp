@@ -216,8 +216,36 @@ bool WaitForMutex(Process& process) {
   }
   return false;
 }
+// Runs EXE with `arguments`, its standard error to a file (as "2>file" in
+// a batch file gives it); returns the exit code, what it wrote there in
+// `written`.
+DWORD RunWithStandardError(const std::string& exe, const std::string& arguments, std::string& written,
+                           const std::string& what) {
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  const std::string errors = std::string(kLogFolder) + "\\stderr.txt";
+  HANDLE error = CreateFileA(errors.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdError = error;
+  std::string command = "\"" + exe + "\" " + arguments;
+  PROCESS_INFORMATION info = {};
+  Check(CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info),
+        what + ": started with standard error to a file");
+  WaitForSingleObject(info.hProcess, kWaitSeconds * 1000);
+  DWORD code = 0;
+  GetExitCodeProcess(info.hProcess, &code);
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+  CloseHandle(error);
+  written = ReadWhole(errors);
+  return code;
+}
+
 const std::string kLogSwitch = std::string("/LOG=") + Quoted(kLog);
-const std::string kDirSwitch = std::string("/DIR=") + Quoted(std::string(kCourse) + "\\");
+// Two trailing backslashes, as a script may join a folder and "\": none is
+// kept, and the log names each file under the folder's own name.
+const std::string kDirSwitch = std::string("/DIR=") + Quoted(std::string(kCourse) + "\\\\");
 
 using Case = std::function<void(const std::string& exe, const std::string& what)>;
 
@@ -279,11 +307,16 @@ const std::vector<std::pair<std::string, Case>> kCases = {
        ExpectClosing(what, 2);
        Check(Take(kCourse) == snapshot, what + ": no byte or attribute changed");
      }},
-    {"a bad switch: 1, no window",
+    {"a bad switch: 1, no window, the reason on standard error",
      [](const std::string& exe, const std::string& what) {
        const Seen seen = RunProgram(exe, "/VERYSILENT /FOO");
        ExpectCode(seen, 1, what);
        Check(!seen.window, what + ": no window");
+       std::string reason;
+       const DWORD code = RunWithStandardError(exe, "/VERYSILENT /FOO", reason, what);
+       Check(code == 1, what + ": exit code 1, not " + std::to_string(code));
+       Check(reason == Utf8(messages::kBadCommandLine + std::wstring(L"/FOO")) + "\r\n",
+             what + ": the reason on standard error: " + reason);
      }},
     {"a log that cannot be written: 1, nothing changed",
      [](const std::string& exe, const std::string& what) {
@@ -291,26 +324,9 @@ const std::vector<std::pair<std::string, Case>> kCases = {
        const TreeSnapshot snapshot = Take(kCourse);
        // A file stands where the log's folder would be created.
        WriteWhole(std::string(kLogFolder) + "\\a-file", "");
-       // Standard error to a file, as "2>file" in a batch file gives it.
-       SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-       const std::string errors = std::string(kLogFolder) + "\\stderr.txt";
-       HANDLE error = CreateFileA(errors.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-       STARTUPINFOA startup = {};
-       startup.cb = sizeof startup;
-       startup.dwFlags = STARTF_USESTDHANDLES;
-       startup.hStdError = error;
-       std::string command = "\"" + exe + "\" /VERYSILENT /LOG=C:\\nbr-logs\\a-file\\run.log";
-       PROCESS_INFORMATION info = {};
-       Check(CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info),
-             what + ": started with standard error to a file");
-       WaitForSingleObject(info.hProcess, kWaitSeconds * 1000);
-       DWORD code = 0;
-       GetExitCodeProcess(info.hProcess, &code);
-       CloseHandle(info.hThread);
-       CloseHandle(info.hProcess);
-       CloseHandle(error);
+       std::string reason;
+       const DWORD code = RunWithStandardError(exe, "/VERYSILENT /LOG=C:\\nbr-logs\\a-file\\run.log", reason, what);
        Check(code == 1, what + ": exit code 1, not " + std::to_string(code));
-       const std::string reason = ReadWhole(errors);
        Check(reason.find(Utf8(messages::kLogNotWritable)) == 0 && reason.find(Utf8(messages::kErrorReason)) != std::string::npos,
              what + ": the reason on standard error: " + reason);
        Check(Take(kCourse) == snapshot, what + ": no byte or attribute changed");
@@ -328,6 +344,48 @@ const std::vector<std::pair<std::string, Case>> kCases = {
        Check(ReadWhole(std::string(kCourse) + "\\ver.txt") == "1.0.1\r\n", what + ": ver.txt untouched");
        ExpectClosing(what, 4);
      }},
+    {"a ver.txt that cannot be replaced (read-only, held without delete sharing, a folder at its temporary's "
+     "name): 4 before any change; /CHECK logs it as failed",
+     [](const std::string& exe, const std::string& what) {
+       Prepare(kCourse);
+       const std::string version = std::string(kCourse) + "\\ver.txt";
+       const std::string temporary = version + ".nbrtmp";
+       HANDLE held = INVALID_HANDLE_VALUE;
+       const struct {
+         const char* how;
+         std::function<void()> refuse;
+         std::function<void()> allow;
+       } cases[] = {
+           {"read-only", [&] { SetFileAttributesA(version.c_str(), FILE_ATTRIBUTE_READONLY); },
+            [&] { SetFileAttributesA(version.c_str(), FILE_ATTRIBUTE_NORMAL); }},
+           {"held without delete sharing",
+            [&] {
+              held = CreateFileA(version.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+            },
+            [&] { CloseHandle(held); }},
+           {"a folder at its temporary's name", [&] { CreateDirectoryA(temporary.c_str(), nullptr); },
+            [&] { RemoveDirectoryA(temporary.c_str()); }},
+       };
+       const std::string versionLine =
+           Utf8(engine::FormatLogLine({.depth = 0, .path = version, .outcome = engine::Outcome::Failed, .ordinal = 0}));
+       for (const auto& c : cases) {
+         const std::string each = what + ": " + c.how;
+         c.refuse();
+         const auto before = TreeBytes(kCourse);
+         ExpectCode(RunProgram(exe, "/VERYSILENT /BACKUP " + kLogSwitch), 4, each);
+         const std::vector<std::string> lines = LogLines();
+         Check(lines.size() == 1 && lines[0].find(Utf8(platform::AnsiToWide(version))) != std::string::npos &&
+                   lines[0].find(Utf8(messages::kErrorReason)) != std::string::npos,
+               each + ": only the closing line, naming ver.txt and the reason: " + (lines.empty() ? "" : lines[0]));
+         Check(TreeBytes(kCourse) == before, each + ": nothing changed");
+         ExpectCode(RunProgram(exe, "/VERYSILENT /CHECK " + kLogSwitch), 20, each + ", /CHECK");
+         const std::vector<std::string> checked = LogLines();
+         Check(!checked.empty() && checked[0] == versionLine, each + ", /CHECK: ver.txt logged as failed first");
+         c.allow();
+       }
+       ExpectCode(RunProgram(exe, "/VERYSILENT /BACKUP " + kLogSwitch), 0, what + ": then without the refusal");
+     }},
     {"a taken backup name: a failure line, 3, ver.txt written",
      [](const std::string& exe, const std::string& what) {
        const coursegen::CourseSummary course = Prepare(kCourse);
@@ -341,6 +399,37 @@ const std::vector<std::pair<std::string, Case>> kCases = {
        for (const std::string& line : LogLines()) failed = failed || EndsWith(line, "\\" + course.needsUpdate.front() + failedEnd);
        Check(failed, what + ": the log has its failure line");
        Check(ReadWhole(std::string(kCourse) + "\\ver.txt") == "1.0.2", what + ": ver.txt reads 1.0.2");
+     }},
+    {"files in their final form (a pattern inside double-byte characters): check and update agree; a re-run "
+     "with /BACKUP changes nothing and ends with 0",
+     [](const std::string& exe, const std::string& what) {
+       const coursegen::CourseSummary course = Prepare(kCourse);
+       // 0x83 takes the "i" of the pattern as its second byte: the byte
+       // search finds it, no row matches it. settled.js is its own
+       // conversion; both.js also holds a pattern that the rows change.
+       const std::string inside = "s = \"\x83indexOf(\"\\\\\");\r\n";
+       const std::string settled = std::string(kCourse) + "\\lesson01\\settled.js";
+       WriteWhole(settled, inside);
+       WriteWhole(std::string(kCourse) + "\\lesson02\\both.js", "p.indexOf(\"\\\\\");\n" + inside);
+       const std::size_t changed = course.needsUpdate.size() + 1;
+       const Seen check = RunProgram(exe, "/VERYSILENT /CHECK " + kLogSwitch);
+       ExpectCode(check, 20, what + ": /CHECK");
+       Check(Progress(LogLines()).size() == changed, what + ": /CHECK names each file that changes, no other");
+       ExpectCode(RunProgram(exe, "/VERYSILENT /BACKUP " + kLogSwitch), 0, what + ": the update");
+       const std::vector<std::string> updated = Progress(LogLines());
+       Check(updated.size() == changed, what + ": the update names and numbers the same files");
+       Check(std::none_of(updated.begin(), updated.end(),
+                          [](const std::string& line) { return line.find("settled.js") != std::string::npos; }),
+             what + ": no line for the file in its final form");
+       Check(ReadWhole(settled) == inside && ReadWhole(engine::BackupNameOf(settled)) == "<missing>",
+             what + ": it is neither rewritten nor backed up");
+       const auto after = TreeBytes(kCourse);
+       for (const char* switches : {"/VERYSILENT /BACKUP ", "/VERYSILENT ", "/VERYSILENT /CHECK "}) {
+         const std::string again = what + ", then " + switches;
+         ExpectCode(RunProgram(exe, switches + kLogSwitch), 0, again);
+         Check(LogLines().size() == 1, again + ": only the closing line");
+         Check(TreeBytes(kCourse) == after, again + ": no file changed, none added");
+       }
      }},
     {"a second copy: 1618",
      [](const std::string& exe, const std::string& what) {
@@ -465,6 +554,16 @@ const std::vector<std::pair<std::string, Case>> kCases = {
        Check(ReadWhole(edited) == "the teacher's edit", what + ": the edit survives");
        Check(ReadWhole(engine::BackupNameOf(edited)) == before.at(course.needsUpdate.front()), what + ": with its backup");
        Check(ReadWhole(std::string(kCourse) + "\\ver.txt") == before.at("ver.txt"), what + ": ver.txt put back");
+     }},
+    {"/UNDO after an update without /BACKUP: 5, nothing changed",
+     [](const std::string& exe, const std::string& what) {
+       Prepare(kCourse);
+       ExpectCode(RunProgram(exe, "/VERYSILENT"), 0, what + ": the update");
+       const auto updated = TreeBytes(kCourse);
+       ExpectCode(RunProgram(exe, "/VERYSILENT /UNDO " + kLogSwitch), 5, what);
+       Check(LogLines().size() == 1, what + ": only the closing line");
+       ExpectClosing(what, 5);
+       Check(TreeBytes(kCourse) == updated, what + ": every file as the update left it, ver.txt at 1.0.2");
      }},
     {"/UNDO killed midway and started again: the same result",
      [](const std::string& exe, const std::string& what) {
