@@ -17,9 +17,9 @@ FlushOutcome FlushTogether(const std::vector<OutputFile*>& files, const std::vec
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (tried[i] || volumeOf[i].empty()) continue;
     for (std::size_t j = i; j < files.size(); ++j) tried[j] = tried[j] || volumeOf[j] == volumeOf[i];
-    const OsStatus flushed =
-        FileTable::Perform(FileEvent::OnName(FileOperation::FlushVolume, volumeOf[i]),
-                           [&](FileEvent&, const Backend& os) { return os.FlushVolume(volumeOf[i], files[i]->handle()); });
+    const OsStatus flushed = FileTable::Perform(
+        FileEvent::OnName(FileOperation::FlushVolume, volumeOf[i]),
+        [&](FileEvent&, const Backend& os) { return os.FlushVolume(volumeOf[i], files[i]->handle()); });
     if (heartbeat != nullptr) heartbeat->Beat();
     if (!flushed.ok()) continue;  // its files are flushed one by one below
     for (std::size_t j = i; j < files.size(); ++j) {

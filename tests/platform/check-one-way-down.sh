@@ -18,7 +18,8 @@ fail() {
 
 backends='^platform/(posix|win32)/'
 table='^platform/(backend\.h|file_table\.h|file_seam\.cpp)$'
-sources=$(git ls-files -co --exclude-standard -- '*.cpp' '*.h' '*.inc' 2>/dev/null || find . -name '*.cpp' -o -name '*.h')
+sources=$(git ls-files -co --exclude-standard -- '*.cpp' '*.h' '*.inc' 2>/dev/null ||
+          find . -name '*.cpp' -o -name '*.h')
 sources=$(printf '%s\n' "$sources" | sed 's|^\./||' | grep -v '^build/')
 
 while IFS= read -r hit; do
