@@ -1,14 +1,13 @@
-// A seam in the file services for tests: an observer that the file
-// services (platform/files.cpp, file_stream.cpp, replace_file.cpp, above
-// both backends) tell of each file-system operation, in program order,
-// before it is made (and may fail it) and after (with its result); each
-// attempt of an operation that is retried (platform/retry.h) is reported as
-// one. The checks that an operation makes on its own names (the read-only
-// test of a deletion) are part of it, not operations of their own. The
-// tests record runs with it and fail the n-th rename, create, read, write,
-// flush, attribute query or listing, cut a read or a write short, or make
-// an operation meet a momentary hold. Not thread-safe: install it around a
-// run.
+// A seam in the file services for tests: an observer that the table of
+// file operations (platform/file_table.h, the only way down to a backend)
+// tells of each file-system operation, in program order, before it is made
+// (and may fail it) and after (with its result); each attempt of an
+// operation that is retried (platform/retry.h) is reported as one. The
+// checks that an operation makes on its own names (the read-only test of a
+// deletion) are part of it, not operations of their own. The tests record
+// runs with it and fail the n-th operation of a kind (a rename, a create, a
+// read, ...), cut a read or a write short, or make an operation meet a
+// momentary hold. Not thread-safe: install it around a run.
 #pragma once
 
 #include <cstddef>
@@ -19,23 +18,39 @@
 
 namespace platform {
 
+// The file operations, one per row of platform/file_operations.def.
 enum class FileOperation {
-  Open,              // InputFile::Open
-  Create,            // OutputFile::CreateNew
-  CreateOrTruncate,  // OutputFile::CreateOrTruncate
-  Write,             // OutputFile::Write: offset, data and size
-  Flush,             // OutputFile::Flush
-  Close,             // OutputFile::Close
-  Rename,            // MoveNoReplace, or MoveReplacing when `replaces`
-  Remove,            // RemoveFile
-  CreateFolder,
-  RemoveFolder,
-  Pin,               // PinnedFolder::Pin
-  FlushVolume,       // FlushTogether: one flush of a whole volume; path: the volume
-  Read,              // InputFile::Read: size (the most asked for)
-  Attributes,        // GetAttributes
-  List,              // ListFolder: path, the folder
+#define NBR_FILE_OPERATION(Name, text, shape, effect, errors) Name,
+#include "platform/file_operations.def"
 };
+
+// Every file operation, in the rows' order.
+inline constexpr FileOperation kFileOperations[] = {
+#define NBR_FILE_OPERATION(Name, text, shape, effect, errors) FileOperation::Name,
+#include "platform/file_operations.def"
+};
+
+// What an operation's FileEvent carries (its row's shape).
+enum class OperationShape { OnName, Opening, OnHandle, Renaming, OnVolume };
+
+constexpr OperationShape ShapeOf(FileOperation operation) {
+  switch (operation) {
+#define NBR_FILE_OPERATION(Name, text, shape, effect, errors) \
+  case FileOperation::Name: return OperationShape::shape;
+#include "platform/file_operations.def"
+  }
+  return OperationShape::OnName;
+}
+
+// The operation's name in its row ("open", "create-or-truncate").
+constexpr const char* TextOf(FileOperation operation) {
+  switch (operation) {
+#define NBR_FILE_OPERATION(Name, text, shape, effect, errors) \
+  case FileOperation::Name: return text;
+#include "platform/file_operations.def"
+  }
+  return "";
+}
 
 struct FileEvent {
   // An operation on a name (a rename also names its target).
@@ -98,18 +113,5 @@ FileSeam* SetFileSeam(FileSeam* seam);
 
 // Returns the installed seam, or nullptr.
 FileSeam* CurrentFileSeam();
-
-// Makes `operation` (a callable taking FileEvent& and returning OsStatus,
-// which may fill in the event's handle) under the installed seam.
-template <class Operation>
-OsStatus Observed(FileEvent event, Operation operation) {
-  FileSeam* seam = CurrentFileSeam();
-  if (seam == nullptr) return operation(event);
-  const OsStatus refused = seam->Before(event);
-  if (!refused.ok()) return refused;
-  const OsStatus result = operation(event);
-  seam->After(event, result);
-  return result;
-}
 
 }  // namespace platform

@@ -1,9 +1,8 @@
-// InputFile and OutputFile over the backend's calls: the seam, the retries
-// and the read-only rule, once for both backends.
+// InputFile and OutputFile through the table of file operations: the
+// retries and the read-only rule, once for both backends.
 #include "platform/file_stream.h"
 
-#include "platform/backend.h"
-#include "platform/file_seam.h"
+#include "platform/file_table.h"
 #include "platform/files.h"
 #include "platform/refusal.h"
 #include "platform/retry.h"
@@ -11,8 +10,8 @@
 namespace platform {
 
 OsStatus InputFile::Open(const std::string& path) {
-  return Observed(FileEvent::OnName(FileOperation::Open, path), [&](FileEvent& event) {
-    const OsStatus status = backend::OpenForReading(file_, path);
+  return FileTable::Perform(FileEvent::OnName(FileOperation::Open, path), [&](FileEvent& event, const Backend& os) {
+    const OsStatus status = os.OpenForReading(file_, path);
     event.handle = file_.get();
     return status;
   });
@@ -27,31 +26,33 @@ OsStatus InputFile::Read(void* buffer, std::size_t size, std::size_t& got) {
     const std::size_t longest = seam->LongestRead(event);
     if (longest != 0 && longest < asked) asked = longest;
   }
-  return Observed(event, [&](FileEvent&) { return backend::Read(file_, buffer, asked, got); });
+  return FileTable::Perform(event, [&](FileEvent&, const Backend& os) { return os.Read(file_, buffer, asked, got); });
 }
 
 OsStatus OutputFile::CreateNew(const std::string& path) {
   // A name whose file was just deleted while another program holds it stays
   // taken on Windows until that program closes it (ERROR_ACCESS_DENIED).
   return RetryWhileHeld(path, {}, [&] {
-    return Observed(FileEvent::OnName(FileOperation::Create, path), [&](FileEvent& event) {
-      const OsStatus status = backend::CreateExclusive(file_, path);
-      event.handle = file_.get();
-      return status;
-    });
+    return FileTable::Perform(FileEvent::OnName(FileOperation::Create, path),
+                              [&](FileEvent& event, const Backend& os) {
+                                const OsStatus status = os.CreateExclusive(file_, path);
+                                event.handle = file_.get();
+                                return status;
+                              });
   });
 }
 
 OsStatus OutputFile::CreateOrTruncate(const std::string& path) {
-  return Observed(FileEvent::OnName(FileOperation::CreateOrTruncate, path), [&](FileEvent& event) {
-    // Windows refuses CREATE_ALWAYS on a read-only file; Wine running as
-    // root and POSIX as root open it anyway.
-    const OsStatus refused = RefuseChange(NameChange::Overwrite, backend::AttributesOrNone(path));
-    if (!refused.ok()) return refused;
-    const OsStatus status = backend::CreateOrTruncate(file_, path);
-    event.handle = file_.get();
-    return status;
-  });
+  return FileTable::Perform(FileEvent::OnName(FileOperation::CreateOrTruncate, path),
+                            [&](FileEvent& event, const Backend& os) {
+                              // Windows refuses CREATE_ALWAYS on a read-only file; Wine running as
+                              // root and POSIX as root open it anyway.
+                              const OsStatus refused = RefuseChange(NameChange::Overwrite, os.AttributesOrNone(path));
+                              if (!refused.ok()) return refused;
+                              const OsStatus status = os.CreateOrTruncate(file_, path);
+                              event.handle = file_.get();
+                              return status;
+                            });
 }
 
 OsStatus OutputFile::Write(const void* data, std::size_t size) {
@@ -60,23 +61,24 @@ OsStatus OutputFile::Write(const void* data, std::size_t size) {
   event.size = size;
   std::size_t longestCall = 0;
   if (FileSeam* seam = CurrentFileSeam()) {
-    event.offset = backend::Position(file_);
+    event.offset = FileTable::Call(FileCall::Position).Position(file_);
     longestCall = seam->LongestWrite(event);
   }
-  return Observed(event, [&](FileEvent&) { return backend::Write(file_, data, size, longestCall); });
+  return FileTable::Perform(event,
+                            [&](FileEvent&, const Backend& os) { return os.Write(file_, data, size, longestCall); });
 }
 
-void OutputFile::StartWriteOut() { backend::StartWriteOut(file_); }
+void OutputFile::StartWriteOut() { FileTable::Call(FileCall::StartWriteOut).StartWriteOut(file_); }
 
 OsStatus OutputFile::Flush() {
-  return Observed(FileEvent::OnHandle(FileOperation::Flush, file_.get()),
-                  [&](FileEvent&) { return backend::Flush(file_); });
+  return FileTable::Perform(FileEvent::OnHandle(FileOperation::Flush, file_.get()),
+                            [&](FileEvent&, const Backend& os) { return os.Flush(file_); });
 }
 
 OsStatus OutputFile::Close() {
   if (!file_.valid()) return OsStatus();
-  return Observed(FileEvent::OnHandle(FileOperation::Close, file_.get()),
-                  [&](FileEvent&) { return backend::Close(file_.Release()); });
+  return FileTable::Perform(FileEvent::OnHandle(FileOperation::Close, file_.get()),
+                            [&](FileEvent&, const Backend& os) { return os.Close(file_.Release()); });
 }
 
 }  // namespace platform

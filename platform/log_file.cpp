@@ -1,6 +1,6 @@
 #include "platform/log_file.h"
 
-#include "platform/backend.h"
+#include "platform/file_table.h"
 
 namespace platform {
 namespace {
@@ -29,14 +29,15 @@ std::size_t FirstCreatable(const std::wstring& path) {
 OsStatus LogFile::Create(const std::wstring& path) {
   for (std::size_t at = FirstCreatable(path); at < path.size(); ++at) {
     if (IsSeparator(path[at]) && at > 0 && !IsSeparator(path[at - 1])) {
-      backend::MakeFolderWide(path.substr(0, at));  // one that exists fails, as it may
+      // One that exists fails, as it may.
+      FileTable::Call(FileCall::MakeLogFolder).MakeFolderWide(path.substr(0, at));
     }
   }
-  return backend::CreateSharedForReading(file_, path);
+  return FileTable::Call(FileCall::CreateLog).CreateSharedForReading(file_, path);
 }
 
 OsStatus LogFile::Write(const void* data, std::size_t size) {
-  return backend::Write(file_, data, size, 0);  // the log is no course file: never cut short
+  return FileTable::Call(FileCall::WriteLog).WriteLog(file_, data, size);
 }
 
 }  // namespace platform

@@ -34,9 +34,6 @@ class PinnedFolder {
   OsStatus Pin(const std::string& folder);
 
  private:
-  // Pin without the file seam, in each backend.
-  OsStatus PinHere(const std::string& folder);
-
   FileHandle folder_;  // the pinned folder's handle or descriptor
 };
 

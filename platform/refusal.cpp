@@ -1,6 +1,6 @@
 #include "platform/refusal.h"
 
-#include "platform/backend.h"
+#include "platform/file_table.h"
 
 namespace platform {
 

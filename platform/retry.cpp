@@ -5,7 +5,7 @@
 #include <thread>
 #include <utility>
 
-#include "platform/backend.h"
+#include "platform/file_table.h"
 
 namespace platform {
 namespace {
@@ -21,7 +21,7 @@ Heartbeat* heartbeat = nullptr;
 bool IsMomentaryHold(const OsStatus& status, const std::string& path, const std::string& other) {
   switch (status.condition()) {
     case FileError::Held: return true;
-    case FileError::Denied: return backend::DenialMayBeHold(path, other);
+    case FileError::Denied: return FileTable::Call(FileCall::DenialMayBeHold).DenialMayBeHold(path, other);
     default: return false;
   }
 }

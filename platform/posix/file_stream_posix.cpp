@@ -25,11 +25,9 @@ OsStatus OpenInto(FileHandle& file, const std::string& path, int flags) {
 
 }  // namespace
 
-void FileTraits::Close(std::intptr_t file) { close(static_cast<int>(file)); }
+void BackendCalls::Release(std::intptr_t file) const { close(static_cast<int>(file)); }
 
-namespace backend {
-
-OsStatus OpenForReading(FileHandle& file, const std::string& path) {
+OsStatus Backend::OpenForReading(FileHandle& file, const std::string& path) const {
   // A link is not followed (ELOOP). O_NONBLOCK keeps the open of a pipe
   // from waiting for a writer, O_NOCTTY a terminal from becoming ours;
   // anything but a regular file is refused then, reading nothing.
@@ -50,7 +48,7 @@ OsStatus OpenForReading(FileHandle& file, const std::string& path) {
   return status;
 }
 
-OsStatus Read(const FileHandle& file, void* buffer, std::size_t size, std::size_t& got) {
+OsStatus Backend::Read(const FileHandle& file, void* buffer, std::size_t size, std::size_t& got) const {
   got = 0;
   for (;;) {
     const ssize_t n = read(Fd(file), buffer, size);
@@ -62,19 +60,19 @@ OsStatus Read(const FileHandle& file, void* buffer, std::size_t size, std::size_
   }
 }
 
-OsStatus CreateExclusive(FileHandle& file, const std::string& path) {
+OsStatus Backend::CreateExclusive(FileHandle& file, const std::string& path) const {
   return OpenInto(file, path, O_WRONLY | O_CREAT | O_EXCL);
 }
 
-OsStatus CreateOrTruncate(FileHandle& file, const std::string& path) {
+OsStatus Backend::CreateOrTruncate(FileHandle& file, const std::string& path) const {
   return OpenInto(file, path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW);
 }
 
-std::uint64_t Position(const FileHandle& file) {
+std::uint64_t BackendCalls::Position(const FileHandle& file) const {
   return static_cast<std::uint64_t>(lseek(Fd(file), 0, SEEK_CUR));
 }
 
-OsStatus Write(const FileHandle& file, const void* data, std::size_t size, std::size_t longestCall) {
+OsStatus Backend::Write(const FileHandle& file, const void* data, std::size_t size, std::size_t longestCall) const {
   const char* bytes = static_cast<const char*>(data);
   std::size_t left = size;
   while (left > 0) {
@@ -89,7 +87,7 @@ OsStatus Write(const FileHandle& file, const void* data, std::size_t size, std::
   return OsStatus();
 }
 
-OsStatus Flush(const FileHandle& file) {
+OsStatus Backend::Flush(const FileHandle& file) const {
   if (fsync(Fd(file)) != 0) return LastError();
   return OsStatus();
 }
@@ -102,7 +100,7 @@ OsStatus Flush(const FileHandle& file) {
 // own error cursor syncfs leaves untouched. sync_file_range only starts
 // the write-back of each file early, so that syncfs finds little to wait
 // for; it promises nothing itself.
-void StartWriteOut(const FileHandle& file) {
+void BackendCalls::StartWriteOut(const FileHandle& file) const {
 #ifdef SYNC_FILE_RANGE_WRITE
   sync_file_range(Fd(file), 0, 0, SYNC_FILE_RANGE_WRITE);  // EINVAL, ENOSYS: nothing started
 #else
@@ -110,13 +108,13 @@ void StartWriteOut(const FileHandle& file) {
 #endif
 }
 
-std::string VolumeOf(const FileHandle& file, const std::string&) {
+std::string BackendCalls::VolumeOf(const FileHandle& file, const std::string&) const {
   struct stat st;
   if (fstat(Fd(file), &st) != 0) return {};
   return "device " + std::to_string(static_cast<unsigned long long>(st.st_dev));
 }
 
-OsStatus FlushVolume(const std::string&, const FileHandle& file) {
+OsStatus Backend::FlushVolume(const std::string&, const FileHandle& file) const {
 #ifdef __linux__
   if (syncfs(Fd(file)) != 0) return LastError();
   return OsStatus();
@@ -126,10 +124,9 @@ OsStatus FlushVolume(const std::string&, const FileHandle& file) {
 #endif
 }
 
-OsStatus Close(std::intptr_t file) {
+OsStatus Backend::Close(std::intptr_t file) const {
   if (close(static_cast<int>(file)) != 0) return LastError();
   return OsStatus();
 }
 
-}  // namespace backend
 }  // namespace platform

@@ -53,9 +53,9 @@ using DirStream = UniqueHandle<DIR*, DirTraits>;
 
 // POSIX locks are advisory: no other program's open denies a rename or an
 // unlink.
-bool backend::DenialMayBeHold(const std::string&, const std::string&) { return false; }
+bool BackendCalls::DenialMayBeHold(const std::string&, const std::string&) const { return false; }
 
-OsStatus backend::QueryAttributes(const std::string& path, FileAttributes& attributes) {
+OsStatus Backend::QueryAttributes(const std::string& path, FileAttributes& attributes) const {
   const posix::NativeEntry native = posix::Resolve(path);
   struct stat st;
   if (fstatat(native.folder, native.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return LastError();
@@ -66,13 +66,13 @@ OsStatus backend::QueryAttributes(const std::string& path, FileAttributes& attri
   return OsStatus();
 }
 
-bool IsNameTooLong(const std::string& path) {
+bool Backend::IsNameTooLong(const std::string& path) const {
   const posix::NativeEntry native = posix::Resolve(path);
   struct stat st;
   return fstatat(native.folder, native.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENAMETOOLONG;
 }
 
-OsStatus SetAttributes(const std::string& path, FileAttributes attributes) {
+OsStatus Backend::SetAttributes(const std::string& path, FileAttributes attributes) const {
   const posix::NativeEntry native = posix::Resolve(path);
   struct stat st;
   if (fstatat(native.folder, native.c_str(), &st, 0) != 0) return LastError();
@@ -82,7 +82,8 @@ OsStatus SetAttributes(const std::string& path, FileAttributes attributes) {
   return OsStatus();
 }
 
-OsStatus backend::ListEntries(const std::string& folder, FileAttributes excluded, std::vector<FolderEntry>& entries) {
+OsStatus Backend::ListEntries(const std::string& folder, FileAttributes excluded,
+                              std::vector<FolderEntry>& entries) const {
   // A pinned folder is listed through its descriptor (a fresh open of ".",
   // so that each listing starts at the beginning).
   const int pinned = posix::PinnedDescriptorOf(folder);
@@ -130,7 +131,9 @@ namespace backend {
 const OsErrorCode kReadOnlyRefused = EACCES;
 const OsErrorCode kFolderRefused = EISDIR;
 
-OsStatus RenameNoReplace(const std::string& from, const std::string& to) {
+}  // namespace backend
+
+OsStatus Backend::RenameNoReplace(const std::string& from, const std::string& to) const {
   const posix::NativeEntry source = posix::Resolve(from);
   const posix::NativeEntry target = posix::Resolve(to);
   if (renameat2(source.folder, source.c_str(), target.folder, target.c_str(), RENAME_NOREPLACE) == 0) {
@@ -148,29 +151,27 @@ OsStatus RenameNoReplace(const std::string& from, const std::string& to) {
   return OsStatus();
 }
 
-OsStatus Unlink(const std::string& path) {
+OsStatus Backend::Unlink(const std::string& path) const {
   const posix::NativeEntry native = posix::Resolve(path);
   if (unlinkat(native.folder, native.c_str(), 0) != 0) return LastError();
   return OsStatus();
 }
 
-OsStatus OpenForDeletion(const std::string&) { return OsStatus(); }
+OsStatus Backend::OpenForDeletion(const std::string&) const { return OsStatus(); }
 
-OsStatus MakeFolder(const std::string& path) {
+OsStatus Backend::MakeFolder(const std::string& path) const {
   const posix::NativeEntry native = posix::Resolve(path);
   if (mkdirat(native.folder, native.c_str(), 0777) != 0) return LastError();
   return OsStatus();
 }
 
-OsStatus RemoveEmptyFolder(const std::string& path) {
+OsStatus Backend::RemoveEmptyFolder(const std::string& path) const {
   const posix::NativeEntry native = posix::Resolve(path);
   if (unlinkat(native.folder, native.c_str(), AT_REMOVEDIR) != 0) return LastError();
   return OsStatus();
 }
 
-}  // namespace backend
-
-std::string TemporaryFolder() {
+std::string BackendCalls::TemporaryFolder() const {
   const char* dir = std::getenv("TMPDIR");
   std::string folder = (dir != nullptr && *dir != '\0') ? dir : "/tmp";
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();

@@ -7,7 +7,7 @@
 #include "platform/backend.h"
 #include "platform/text.h"
 
-namespace platform::backend {
+namespace platform {
 namespace {
 
 std::string NativeOf(const std::wstring& path) {
@@ -22,16 +22,16 @@ std::string NativeOf(const std::wstring& path) {
 
 // A link in the log's place is not followed (O_NOFOLLOW), as
 // OutputFile::CreateOrTruncate does; a POSIX file is readable while open.
-OsStatus CreateSharedForReading(FileHandle& file, const std::wstring& path) {
+OsStatus BackendCalls::CreateSharedForReading(FileHandle& file, const std::wstring& path) const {
   const int fd = open(NativeOf(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return OsStatus::Error(static_cast<OsErrorCode>(errno));
   file.Reset(fd);
   return OsStatus();
 }
 
-OsStatus MakeFolderWide(const std::wstring& path) {
+OsStatus BackendCalls::MakeFolderWide(const std::wstring& path) const {
   if (mkdir(NativeOf(path).c_str(), 0777) != 0) return OsStatus::Error(static_cast<OsErrorCode>(errno));
   return OsStatus();
 }
 
-}  // namespace platform::backend
+}  // namespace platform

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/path.h"
 #include "platform/pinned_folder.h"
 #include "platform/posix/native_path.h"
@@ -72,10 +73,10 @@ PinnedFolder::~PinnedFolder() {
   if (folder_.valid()) posix::Unpin(static_cast<int>(folder_.get()));
 }
 
-OsStatus PinnedFolder::PinHere(const std::string& folder) {
-  if (folder_.valid()) {
-    posix::Unpin(static_cast<int>(folder_.get()));
-    folder_.Reset();
+OsStatus Backend::Pin(FileHandle& pinned, const std::string& folder) const {
+  if (pinned.valid()) {
+    posix::Unpin(static_cast<int>(pinned.get()));
+    pinned.Reset();
   }
   const std::string listed = ListedFolderOf(folder);
   // Below a pinned folder this opens the entry of that folder, wherever it
@@ -83,7 +84,7 @@ OsStatus PinnedFolder::PinHere(const std::string& folder) {
   const posix::NativeEntry entry = posix::Resolve(listed);
   const int descriptor = openat(entry.folder, entry.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (descriptor < 0) return OsStatus::Error(static_cast<OsErrorCode>(errno));
-  folder_.Reset(descriptor);
+  pinned.Reset(descriptor);
   posix::Pins().push_back({posix::NativePath(listed), descriptor});
   return OsStatus();
 }

@@ -8,9 +8,9 @@
 #include "platform/backend.h"
 #include "platform/posix/native_path.h"
 
-namespace platform::backend {
+namespace platform {
 
-OsStatus CarryAttributes(const std::string& replacement, const std::string& target) {
+OsStatus Backend::CarryAttributes(const std::string& replacement, const std::string& target) const {
   const posix::NativeEntry source = posix::Resolve(replacement);
   const posix::NativeEntry native = posix::Resolve(target);
   struct stat st;
@@ -21,7 +21,7 @@ OsStatus CarryAttributes(const std::string& replacement, const std::string& targ
   return OsStatus();
 }
 
-OsStatus RenameReplacing(const std::string& replacement, const std::string& target) {
+OsStatus Backend::RenameReplacing(const std::string& replacement, const std::string& target) const {
   const posix::NativeEntry source = posix::Resolve(replacement);
   const posix::NativeEntry native = posix::Resolve(target);
   if (renameat(source.folder, source.c_str(), native.folder, native.c_str()) != 0) {
@@ -30,4 +30,4 @@ OsStatus RenameReplacing(const std::string& replacement, const std::string& targ
   return OsStatus();
 }
 
-}  // namespace platform::backend
+}  // namespace platform

@@ -29,11 +29,9 @@ constexpr std::size_t kMaxRequest = std::size_t(1) << 30;
 
 }  // namespace
 
-void FileTraits::Close(std::intptr_t file) { CloseHandle(reinterpret_cast<HANDLE>(file)); }
+void BackendCalls::Release(std::intptr_t file) const { CloseHandle(reinterpret_cast<HANDLE>(file)); }
 
-namespace backend {
-
-OsStatus OpenForReading(FileHandle& file, const std::string& path) {
+OsStatus Backend::OpenForReading(FileHandle& file, const std::string& path) const {
   // A reparse point is opened itself, not what it leads to, and refused; a
   // name that the ANSI calls take for a device ("con.js", "nul.htm") opens
   // the device, which is refused too.
@@ -59,7 +57,7 @@ OsStatus OpenForReading(FileHandle& file, const std::string& path) {
   return opened;
 }
 
-OsStatus Read(const FileHandle& file, void* buffer, std::size_t size, std::size_t& got) {
+OsStatus Backend::Read(const FileHandle& file, void* buffer, std::size_t size, std::size_t& got) const {
   DWORD n = 0;
   got = 0;
   if (!ReadFile(Handle(file), buffer, static_cast<DWORD>(std::min(size, kMaxRequest)), &n, nullptr)) {
@@ -69,22 +67,22 @@ OsStatus Read(const FileHandle& file, void* buffer, std::size_t size, std::size_
   return OsStatus();
 }
 
-OsStatus CreateExclusive(FileHandle& file, const std::string& path) {
+OsStatus Backend::CreateExclusive(FileHandle& file, const std::string& path) const {
   return OpenInto(file, path, GENERIC_WRITE, 0, CREATE_NEW);
 }
 
-OsStatus CreateOrTruncate(FileHandle& file, const std::string& path) {
+OsStatus Backend::CreateOrTruncate(FileHandle& file, const std::string& path) const {
   return OpenInto(file, path, GENERIC_WRITE, 0, CREATE_ALWAYS);
 }
 
-std::uint64_t Position(const FileHandle& file) {
+std::uint64_t BackendCalls::Position(const FileHandle& file) const {
   LARGE_INTEGER zero{};
   LARGE_INTEGER position{};
   if (!SetFilePointerEx(Handle(file), zero, &position, FILE_CURRENT)) return 0;
   return static_cast<std::uint64_t>(position.QuadPart);
 }
 
-OsStatus Write(const FileHandle& file, const void* data, std::size_t size, std::size_t longestCall) {
+OsStatus Backend::Write(const FileHandle& file, const void* data, std::size_t size, std::size_t longestCall) const {
   const char* bytes = static_cast<const char*>(data);
   const std::size_t longest = longestCall != 0 ? std::min(longestCall, kMaxRequest) : kMaxRequest;
   while (size > 0) {
@@ -98,13 +96,13 @@ OsStatus Write(const FileHandle& file, const void* data, std::size_t size, std::
   return OsStatus();
 }
 
-OsStatus Flush(const FileHandle& file) {
+OsStatus Backend::Flush(const FileHandle& file) const {
   if (!FlushFileBuffers(Handle(file))) return LastError();
   return OsStatus();
 }
 
 // Windows writes a file's data out lazily on its own; nothing to start.
-void StartWriteOut(const FileHandle&) {}
+void BackendCalls::StartWriteOut(const FileHandle&) const {}
 
 // FlushFileBuffers on a handle to the volume (\\.\C:, or \\?\Volume{...}
 // for a volume mounted in a folder) flushes the data and metadata of every
@@ -113,7 +111,7 @@ void StartWriteOut(const FileHandle&) {}
 // (ERROR_ACCESS_DENIED otherwise); a share has no volume to open. Wine
 // opens \\.\C: but fails its flush (ERROR_INVALID_FUNCTION, 1). Either
 // way FlushTogether falls back to a flush per file.
-std::string VolumeOf(const FileHandle&, const std::string& path) {
+std::string BackendCalls::VolumeOf(const FileHandle&, const std::string& path) const {
   wchar_t root[MAX_PATH + 1];
   const std::wstring wide = AnsiToWide(path);
   if (!GetVolumePathNameW(wide.c_str(), root, MAX_PATH)) return {};
@@ -134,7 +132,7 @@ std::string VolumeOf(const FileHandle&, const std::string& path) {
   return bytes;
 }
 
-OsStatus FlushVolume(const std::string& volume, const FileHandle&) {
+OsStatus Backend::FlushVolume(const std::string& volume, const FileHandle&) const {
   const HANDLE handle = win32::Calls().createFile(volume.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_EXISTING, 0, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return LastError();
@@ -144,10 +142,9 @@ OsStatus FlushVolume(const std::string& volume, const FileHandle&) {
   return status;
 }
 
-OsStatus Close(std::intptr_t file) {
+OsStatus Backend::Close(std::intptr_t file) const {
   if (!CloseHandle(reinterpret_cast<HANDLE>(file))) return LastError();
   return OsStatus();
 }
 
-}  // namespace backend
 }  // namespace platform

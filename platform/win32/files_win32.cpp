@@ -87,7 +87,7 @@ OsStatus RefuseUnixLink(const std::string& path) {
 
 }  // namespace
 
-bool backend::DenialMayBeHold(const std::string& path, const std::string& other) {
+bool BackendCalls::DenialMayBeHold(const std::string& path, const std::string& other) const {
   bool held = false;
   for (const std::string* name : {&path, &other}) {
     if (name->empty()) continue;
@@ -99,7 +99,7 @@ bool backend::DenialMayBeHold(const std::string& path, const std::string& other)
   return held;
 }
 
-OsStatus backend::QueryAttributes(const std::string& path, FileAttributes& attributes) {
+OsStatus Backend::QueryAttributes(const std::string& path, FileAttributes& attributes) const {
   const DWORD queried = win32::Calls().getFileAttributes(path.c_str());
   if (queried == INVALID_FILE_ATTRIBUTES) return LastError();
   attributes = queried;
@@ -108,11 +108,12 @@ OsStatus backend::QueryAttributes(const std::string& path, FileAttributes& attri
 
 // GetFileAttributesA converts the name as CreateFileA does: past MAX_PATH
 // both give ERROR_FILENAME_EXCED_RANGE (206), on Windows and under Wine.
-bool IsNameTooLong(const std::string& path) {
-  return win32::Calls().getFileAttributes(path.c_str()) == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILENAME_EXCED_RANGE;
+bool Backend::IsNameTooLong(const std::string& path) const {
+  return win32::Calls().getFileAttributes(path.c_str()) == INVALID_FILE_ATTRIBUTES &&
+         GetLastError() == ERROR_FILENAME_EXCED_RANGE;
 }
 
-OsStatus SetAttributes(const std::string& path, FileAttributes attributes) {
+OsStatus Backend::SetAttributes(const std::string& path, FileAttributes attributes) const {
   const DWORD current = win32::Calls().getFileAttributes(path.c_str());
   if (current == INVALID_FILE_ATTRIBUTES) return LastError();
   // Wine would set the attributes of what a Unix link leads to.
@@ -125,7 +126,8 @@ OsStatus SetAttributes(const std::string& path, FileAttributes attributes) {
   return OsStatus();
 }
 
-OsStatus backend::ListEntries(const std::string& folder, FileAttributes excluded, std::vector<FolderEntry>& entries) {
+OsStatus Backend::ListEntries(const std::string& folder, FileAttributes excluded,
+                              std::vector<FolderEntry>& entries) const {
   WIN32_FIND_DATAW data;
   // The folder's own name is spelled (the walk joined it from spelled
   // names), so its wide form is exact; the wide calls take paths as long as
@@ -146,44 +148,45 @@ namespace backend {
 const OsErrorCode kReadOnlyRefused = ERROR_ACCESS_DENIED;
 const OsErrorCode kFolderRefused = ERROR_ACCESS_DENIED;
 
-OsStatus RenameNoReplace(const std::string& from, const std::string& to) {
+}  // namespace backend
+
+OsStatus Backend::RenameNoReplace(const std::string& from, const std::string& to) const {
   const OsStatus link = RefuseUnixLink(from);
   if (!link.ok()) return link;
   if (!MoveFileA(from.c_str(), to.c_str())) return LastError();
   return OsStatus();
 }
 
-OsStatus Unlink(const std::string& path) {
+OsStatus Backend::Unlink(const std::string& path) const {
   const OsStatus link = RefuseUnixLink(path);
   if (!link.ok()) return link;
   if (!DeleteFileA(path.c_str())) return LastError();
   return OsStatus();
 }
 
-OsStatus OpenForDeletion(const std::string& path) {
-  const HANDLE handle =
-      win32::Calls().createFile(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                  FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+OsStatus Backend::OpenForDeletion(const std::string& path) const {
+  const HANDLE handle = win32::Calls().createFile(path.c_str(), DELETE,
+                                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+                                                  nullptr);
   if (handle == INVALID_HANDLE_VALUE) return LastError();
   CloseHandle(handle);
   return OsStatus();
 }
 
-OsStatus MakeFolder(const std::string& path) {
+OsStatus Backend::MakeFolder(const std::string& path) const {
   if (!CreateDirectoryA(path.c_str(), nullptr)) return LastError();
   return OsStatus();
 }
 
-OsStatus RemoveEmptyFolder(const std::string& path) {
+OsStatus Backend::RemoveEmptyFolder(const std::string& path) const {
   const OsStatus link = RefuseUnixLink(path);
   if (!link.ok()) return link;
   if (!RemoveDirectoryA(path.c_str())) return LastError();
   return OsStatus();
 }
 
-}  // namespace backend
-
-std::string TemporaryFolder() {
+std::string BackendCalls::TemporaryFolder() const {
   char buffer[MAX_PATH + 1];
   const DWORD length = GetTempPathA(sizeof buffer, buffer);
   std::string folder(buffer, length <= MAX_PATH ? length : 0);

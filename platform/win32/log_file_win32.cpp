@@ -2,11 +2,11 @@
 #include "platform/backend.h"
 #include "platform/win32/windows_api.h"
 
-namespace platform::backend {
+namespace platform {
 
 // FILE_SHARE_READ lets a deployment agent or an administrator read the log
 // while it grows; no write or delete sharing, so no other program changes it.
-OsStatus CreateSharedForReading(FileHandle& file, const std::wstring& path) {
+OsStatus BackendCalls::CreateSharedForReading(FileHandle& file, const std::wstring& path) const {
   const HANDLE handle =
       CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return OsStatus::Error(GetLastError());
@@ -14,9 +14,9 @@ OsStatus CreateSharedForReading(FileHandle& file, const std::wstring& path) {
   return OsStatus();
 }
 
-OsStatus MakeFolderWide(const std::wstring& path) {
+OsStatus BackendCalls::MakeFolderWide(const std::wstring& path) const {
   if (!CreateDirectoryW(path.c_str(), nullptr)) return OsStatus::Error(GetLastError());
   return OsStatus();
 }
 
-}  // namespace platform::backend
+}  // namespace platform

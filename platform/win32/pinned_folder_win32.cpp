@@ -1,4 +1,5 @@
 // Pinned folders on Win32: a directory handle without FILE_SHARE_DELETE.
+#include "platform/backend.h"
 #include "platform/path.h"
 #include "platform/pinned_folder.h"
 #include "platform/win32/handle_name.h"
@@ -9,8 +10,8 @@ namespace platform {
 
 PinnedFolder::~PinnedFolder() = default;
 
-OsStatus PinnedFolder::PinHere(const std::string& folder) {
-  folder_.Reset();
+OsStatus Backend::Pin(FileHandle& pinned, const std::string& folder) const {
+  pinned.Reset();
   // FILE_FLAG_BACKUP_SEMANTICS opens a folder (no privilege needed for
   // that); FILE_FLAG_OPEN_REPARSE_POINT opens a junction or link itself
   // rather than what it leads to.
@@ -28,7 +29,7 @@ OsStatus PinnedFolder::PinHere(const std::string& folder) {
       !win32::ReachedByItsName(handle, ListedFolderOf(folder))) {
     return OsStatus::Error(kErrorStoppedOnLink);
   }
-  folder_ = std::move(held);
+  pinned = std::move(held);
   return OsStatus();
 }
 

@@ -7,9 +7,9 @@
 #include "platform/backend.h"
 #include "platform/win32/system_calls.h"
 
-namespace platform::backend {
+namespace platform {
 
-OsStatus CarryAttributes(const std::string& replacement, const std::string& target) {
+OsStatus Backend::CarryAttributes(const std::string& replacement, const std::string& target) const {
   const DWORD attributes = win32::Calls().getFileAttributes(target.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return OsStatus();
   const DWORD kept = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
@@ -20,11 +20,11 @@ OsStatus CarryAttributes(const std::string& replacement, const std::string& targ
   return OsStatus();
 }
 
-OsStatus RenameReplacing(const std::string& replacement, const std::string& target) {
+OsStatus Backend::RenameReplacing(const std::string& replacement, const std::string& target) const {
   if (!MoveFileExA(replacement.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
     return OsStatus::Error(GetLastError());
   }
   return OsStatus();
 }
 
-}  // namespace platform::backend
+}  // namespace platform

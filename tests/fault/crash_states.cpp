@@ -11,6 +11,22 @@ namespace {
 // The most combinations of the files' data choices built at one cut.
 constexpr std::size_t kMaxCombinations = 512;
 
+// What of an operation a power loss may keep: its row's effect
+// (platform/file_operations.def).
+enum class Effect {
+  NoChange, Creates, CreatesOrTruncates, Writes, Flushes, FlushesVolume, Renames, Unlinks, MakesFolder,
+  RemovesFolder, ChangesAttributes,
+};
+
+constexpr Effect EffectOf(FileOperation operation) {
+  switch (operation) {
+#define NBR_FILE_OPERATION(Name, text, shape, effect, errors) \
+  case FileOperation::Name: return Effect::effect;
+#include "platform/file_operations.def"
+  }
+  return Effect::NoChange;
+}
+
 }  // namespace
 
 CrashStateGenerator::CrashStateGenerator(const std::string& root, const Snapshot& files,
@@ -30,17 +46,13 @@ CrashStateGenerator::CrashStateGenerator(const std::string& root, const Snapshot
   for (const RecordedOperation& recorded : operations) {
     if (!recorded.ok) continue;
     Op op{Kind::Flush, relative(recorded.path), relative(recorded.target), -1, recorded.offset, {}, Describe(recorded)};
-    switch (recorded.operation) {
-      case FileOperation::Open:
-      case FileOperation::Pin:
-      case FileOperation::Read:
-      case FileOperation::Attributes:
-      case FileOperation::List:
+    switch (EffectOf(recorded.operation)) {
+      case Effect::NoChange:
         continue;
-      case FileOperation::Create:
-      case FileOperation::CreateOrTruncate: {
+      case Effect::Creates:
+      case Effect::CreatesOrTruncates: {
         const auto existing = names.find(op.name);
-        if (recorded.operation == FileOperation::CreateOrTruncate && existing != names.end()) {
+        if (EffectOf(recorded.operation) == Effect::CreatesOrTruncates && existing != names.end()) {
           op.kind = Kind::Truncate;
           op.inode = existing->second;
         } else {
@@ -52,35 +64,35 @@ CrashStateGenerator::CrashStateGenerator(const std::string& root, const Snapshot
         handles[recorded.handle] = op.inode;
         break;
       }
-      case FileOperation::Write:
+      case Effect::Writes:
         op.kind = Kind::Write;
         op.inode = handles.at(recorded.handle);
         op.data = recorded.data;
         break;
-      case FileOperation::Flush:
+      case Effect::Flushes:
         op.kind = Kind::Flush;
         op.inode = handles.at(recorded.handle);
         break;
-      case FileOperation::FlushVolume:
+      case Effect::FlushesVolume:
         op.kind = Kind::FlushVolume;  // the course is on one volume
         break;
-      case FileOperation::Close:
-        handles.erase(recorded.handle);
-        continue;
-      case FileOperation::Rename:
+      case Effect::Renames:
         op.kind = Kind::Rename;
         names[op.target] = names.at(op.name);
         names.erase(op.name);
         break;
-      case FileOperation::Remove:
+      case Effect::Unlinks:
         op.kind = Kind::Unlink;
         names.erase(op.name);
         break;
-      case FileOperation::CreateFolder:
+      case Effect::MakesFolder:
         op.kind = Kind::MakeFolder;
         break;
-      case FileOperation::RemoveFolder:
+      case Effect::RemovesFolder:
         op.kind = Kind::RemoveFolder;
+        break;
+      case Effect::ChangesAttributes:
+        op.kind = Kind::Attributes;
         break;
     }
     ops_.push_back(std::move(op));

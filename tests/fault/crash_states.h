@@ -67,7 +67,7 @@ class CrashStateGenerator {
   std::string ContentOf(const FileRecipe& recipe) const;
 
  private:
-  enum class Kind { Link, Rename, Unlink, MakeFolder, RemoveFolder, Write, Truncate, Flush, FlushVolume };
+  enum class Kind { Link, Rename, Unlink, MakeFolder, RemoveFolder, Attributes, Write, Truncate, Flush, FlushVolume };
   struct Op {
     Kind kind;
     std::string name;
@@ -77,7 +77,7 @@ class CrashStateGenerator {
     std::string data;
     std::string recorded;  // the recorded operation, described
   };
-  static bool IsDirectoryOp(Kind kind) { return kind <= Kind::RemoveFolder; }
+  static bool IsDirectoryOp(Kind kind) { return kind <= Kind::Attributes; }
   // One past the last flush of `inode` (or of the volume) among the first
   // `cut` operations.
   std::size_t LastFlushOf(int inode, std::size_t cut) const;

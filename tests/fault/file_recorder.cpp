@@ -6,17 +6,14 @@ using platform::FileOperation;
 
 std::string Describe(const RecordedOperation& op) {
   std::string text = KindName(op.operation);
-  switch (op.operation) {
-    case FileOperation::Write:
-      text += " #" + std::to_string(op.handle) + " @" + std::to_string(op.offset) + " +" +
-              std::to_string(op.data.size());
-      break;
-    case FileOperation::Read:
-    case FileOperation::Flush:
-    case FileOperation::Close:
+  switch (platform::ShapeOf(op.operation)) {
+    case platform::OperationShape::OnHandle:
       text += " #" + std::to_string(op.handle);
+      if (op.operation == FileOperation::Write) {
+        text += " @" + std::to_string(op.offset) + " +" + std::to_string(op.data.size());
+      }
       break;
-    case FileOperation::Rename:
+    case platform::OperationShape::Renaming:
       text += " " + op.path + (op.replaces ? " => " : " -> ") + op.target;
       break;
     default:
@@ -39,7 +36,7 @@ int FileRecorder::IndexOf(FileOperation kind, const std::string& path) const {
   for (std::size_t i = 0; i < operations_.size(); ++i) {
     const RecordedOperation& op = operations_[i];
     if (op.operation != kind) continue;
-    const bool byHandle = kind == FileOperation::Write || kind == FileOperation::Flush || kind == FileOperation::Close;
+    const bool byHandle = platform::ShapeOf(kind) == platform::OperationShape::OnHandle;
     if ((byHandle ? NameOfHandle(i) : op.path) == path) return static_cast<int>(i);
   }
   return -1;
@@ -49,8 +46,7 @@ std::string FileRecorder::NameOfHandle(std::size_t index) const {
   const std::intptr_t handle = operations_[index].handle;
   for (std::size_t i = index + 1; i-- > 0;) {
     const RecordedOperation& op = operations_[i];
-    const bool opens = op.operation == FileOperation::Open || op.operation == FileOperation::Create ||
-                       op.operation == FileOperation::CreateOrTruncate;
+    const bool opens = platform::ShapeOf(op.operation) == platform::OperationShape::Opening;
     if (opens && op.ok && op.handle == handle) return op.path;
   }
   return {};

@@ -52,7 +52,7 @@ class FileRecorder : public platform::FileSeam {
 
   const std::vector<RecordedOperation>& operations() const { return operations_; }
   // Index of the first recorded operation of `kind` on `path` (a name, or the
-  // name a handle was created by for Write, Flush and Close), or -1.
+  // name a handle was opened or created by, for an operation on an open file), or -1.
   int IndexOf(platform::FileOperation kind, const std::string& path) const;
   // The name that an open handle was created or opened by at operation `index`.
   std::string NameOfHandle(std::size_t index) const;

@@ -13,6 +13,7 @@
 #include "platform/io_error.h"
 #include "platform/files.h"
 #include "tests/fault/fault_support.h"
+#include "tests/fault/file_recorder.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/reference_conversion.h"
 #include "tests/support/temp_folder.h"
@@ -67,6 +68,35 @@ TEST_F(TempFolderTest, LeftOverTemporaryThatIsReadOnlyOrAFolderBlocksOnlyItsOwnF
                                                             {"b.js", text},
                                                             {"c.js", ReferenceConvert(text, codePage)}})));
   EXPECT_EQ(platform::GetAttributes(engine::TemporaryNameOf(dir / "b.js")), platform::kAttrDirectory);
+}
+
+// The read-only bit of a leftover temporary is cleared through the file
+// seam, as every operation is: where that fails, the temporary stays and
+// blocks its one file.
+TEST_F(TempFolderTest, LeftOverTemporaryWhoseReadOnlyBitCannotBeClearedBlocksItsOwnFile) {
+  const platform::CodePage codePage = platform::CodePage::ShiftJis();
+  const std::string text = CourseText(2000, 2, 31);
+  const std::string temporary = engine::TemporaryNameOf(dir / "a.js");
+  for (const char* name : {"a.js", "b.js"}) WriteBytes(dir / name, text);
+  WriteBytes(temporary, "half");
+  ASSERT_TRUE(platform::SetAttributes(temporary, platform::kAttrReadOnly).ok());
+  {
+    FileRecorder recorder;
+    recorder.FailNth(platform::FileOperation::SetAttributes, 1, kRefusedCode);
+    TestRun run(false);
+    engine::UpdateFolder(dir.path(), 0, run.run);
+    const int cleared = recorder.IndexOf(platform::FileOperation::SetAttributes, temporary);
+    ASSERT_GE(cleared, 0);
+    EXPECT_TRUE(recorder.operations()[static_cast<std::size_t>(cleared)].injected);
+    std::map<std::string, engine::Outcome> outcomes;
+    for (const engine::LoggedFile& file : run.sink.files) outcomes[file.path] = file.outcome;
+    EXPECT_EQ(outcomes, (std::map<std::string, engine::Outcome>{{dir / "a.js", engine::Outcome::Failed},
+                                                                 {dir / "b.js", engine::Outcome::Converted}}));
+  }
+  EXPECT_TRUE(SameTree(TakeSnapshot(dir.path()), (Snapshot{{"a.js", text},
+                                                            {engine::TemporaryNameOf("a.js"), "half"},
+                                                            {"b.js", ReferenceConvert(text, codePage)}})));
+  platform::SetAttributes(temporary, 0);
 }
 
 TEST_F(TempFolderTest, LeftOverTemporaryOfTheVersionMarker) {

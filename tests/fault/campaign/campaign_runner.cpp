@@ -1,6 +1,7 @@
 #include "tests/fault/campaign/campaign_runner.h"
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <sstream>
 
@@ -191,14 +192,20 @@ void CampaignTally::Add(RunMode mode, const FaultPlan& plan, bool met, const Che
 
 std::string CampaignTally::Figures() const {
   std::ostringstream text;
-  text << "kind                 operations  failed  errors\n";
+  int width = 4;  // the names' column, as wide as the longest row's name
+  for (platform::FileOperation kind : kFaultKinds) {
+    width = std::max(width, static_cast<int>(std::strlen(KindName(kind))));
+  }
+  char heading[200];
+  std::snprintf(heading, sizeof heading, "%-*s %10s %7s  %s\n", width, "kind", "operations", "failed", "errors");
+  text << heading;
   for (platform::FileOperation kind : kFaultKinds) {
     const auto found = kinds_.find(kind);
     const KindFigures figures = found != kinds_.end() ? found->second : KindFigures{};
     std::string errors;
     for (FaultError error : figures.errors) errors += (errors.empty() ? "" : ",") + ErrorText(error);
     char line[200];
-    std::snprintf(line, sizeof line, "%-20s %10d %7zu  %zu (%s)\n", KindName(kind), figures.recorded,
+    std::snprintf(line, sizeof line, "%-*s %10d %7zu  %zu (%s)\n", width, KindName(kind), figures.recorded,
                   figures.covered.size(), figures.errors.size(), errors.c_str());
     text << line;
   }

@@ -12,60 +12,29 @@ namespace {
 
 struct KindRow {
   FileOperation kind;
-  const char* name;
   // The errors that the system gives for the kind in the field.
   std::initializer_list<FaultError> errors;
 };
 
-using E = FaultError;
-
-// One row per kind: its name in a plan and its errors.
+// One row per kind, with its errors: the rows of the table of file operations.
+using enum FaultError;
+#define NBR_UNPARENTHESIZE(...) __VA_ARGS__
 const KindRow kKindRows[] = {
-    {FileOperation::Open, "open", {E::FileNotFound, E::PathNotFound, E::AccessDenied, E::SharingViolation,
-                                   E::NotReady, E::NetNameDeleted}},
-    {FileOperation::Create, "create", {E::PathNotFound, E::AccessDenied, E::SharingViolation, E::DiskFull,
-                                       E::WriteFault, E::NotReady, E::NetNameDeleted}},
-    {FileOperation::CreateOrTruncate, "create-or-truncate", {E::PathNotFound, E::AccessDenied, E::SharingViolation,
-                                                             E::DiskFull, E::WriteFault, E::NotReady,
-                                                             E::NetNameDeleted}},
-    {FileOperation::Read, "read", {E::ReadFault, E::LockViolation, E::NotReady, E::NetNameDeleted, E::Short}},
-    {FileOperation::Write, "write", {E::DiskFull, E::WriteFault, E::LockViolation, E::NotReady, E::NetNameDeleted,
-                                     E::Short}},
-    {FileOperation::Flush, "flush", {E::DiskFull, E::WriteFault, E::NotReady, E::NetNameDeleted}},
-    {FileOperation::Close, "close", {E::DiskFull, E::WriteFault, E::NetNameDeleted}},
-    {FileOperation::Rename, "rename", {E::FileNotFound, E::PathNotFound, E::AccessDenied, E::SharingViolation,
-                                       E::DiskFull, E::NotReady, E::NetNameDeleted}},
-    {FileOperation::Remove, "remove", {E::FileNotFound, E::PathNotFound, E::AccessDenied, E::SharingViolation,
-                                       E::NotReady, E::NetNameDeleted}},
-    {FileOperation::CreateFolder, "create-folder", {E::PathNotFound, E::AccessDenied, E::DiskFull, E::NotReady,
-                                                    E::NetNameDeleted}},
-    {FileOperation::RemoveFolder, "remove-folder", {E::FileNotFound, E::PathNotFound, E::AccessDenied,
-                                                    E::SharingViolation, E::NotReady, E::NetNameDeleted}},
-    {FileOperation::Pin, "pin", {E::FileNotFound, E::PathNotFound, E::AccessDenied, E::SharingViolation,
-                                 E::NotReady, E::NetNameDeleted}},
-    {FileOperation::FlushVolume, "flush-volume", {E::AccessDenied, E::DiskFull, E::WriteFault, E::NotReady,
-                                                  E::NetNameDeleted}},
-    {FileOperation::Attributes, "attributes", {E::FileNotFound, E::PathNotFound, E::AccessDenied,
-                                               E::SharingViolation, E::NotReady, E::NetNameDeleted}},
-    {FileOperation::List, "list", {E::FileNotFound, E::PathNotFound, E::AccessDenied, E::NotReady,
-                                   E::NetNameDeleted}},
+#define NBR_FILE_OPERATION(Name, text, shape, effect, errors) {FileOperation::Name, {NBR_UNPARENTHESIZE errors}},
+#include "platform/file_operations.def"
 };
+#undef NBR_UNPARENTHESIZE
 
 const KindRow& RowOf(FileOperation kind) {
   for (const KindRow& row : kKindRows) {
     if (row.kind == kind) return row;
   }
-  return kKindRows[0];  // every kind has its row (the table test says so)
+  return kKindRows[0];  // every kind has its row: both come from the same rows
 }
 
-bool IsHandleKind(FileOperation kind) {
-  return kind == FileOperation::Read || kind == FileOperation::Write || kind == FileOperation::Flush ||
-         kind == FileOperation::Close;
-}
+bool IsHandleKind(FileOperation kind) { return platform::ShapeOf(kind) == platform::OperationShape::OnHandle; }
 
-bool IsOpening(FileOperation kind) {
-  return kind == FileOperation::Open || kind == FileOperation::Create || kind == FileOperation::CreateOrTruncate;
-}
+bool IsOpening(FileOperation kind) { return platform::ShapeOf(kind) == platform::OperationShape::Opening; }
 
 bool AllDigits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -73,12 +42,12 @@ bool AllDigits(std::string_view text) {
 
 }  // namespace
 
-const char* KindName(FileOperation kind) { return RowOf(kind).name; }
+const char* KindName(FileOperation kind) { return platform::TextOf(kind); }
 
 bool ParseKind(std::string_view name, FileOperation& kind) {
-  for (const KindRow& row : kKindRows) {
-    if (name == row.name) {
-      kind = row.kind;
+  for (FileOperation candidate : kFaultKinds) {
+    if (name == platform::TextOf(candidate)) {
+      kind = candidate;
       return true;
     }
   }

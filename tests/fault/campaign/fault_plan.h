@@ -43,20 +43,12 @@ inline constexpr FaultError kFaultErrors[] = {
     FaultError::NotReady,       FaultError::NetNameDeleted, FaultError::Short,
 };
 
-// Every kind of operation that the file services report.
-inline constexpr platform::FileOperation kFaultKinds[] = {
-    platform::FileOperation::Open,         platform::FileOperation::Create,
-    platform::FileOperation::CreateOrTruncate, platform::FileOperation::Read,
-    platform::FileOperation::Write,        platform::FileOperation::Flush,
-    platform::FileOperation::Close,        platform::FileOperation::Rename,
-    platform::FileOperation::Remove,       platform::FileOperation::CreateFolder,
-    platform::FileOperation::RemoveFolder, platform::FileOperation::Pin,
-    platform::FileOperation::FlushVolume,  platform::FileOperation::Attributes,
-    platform::FileOperation::List,
-};
+// Every kind of operation that the file services report: the rows of
+// platform/file_operations.def.
+inline constexpr auto& kFaultKinds = platform::kFileOperations;
 
-// Returns the kind's name in a plan: "open", "create", "read", "write",
-// "flush", "close", "rename", "remove", "attributes", "list", "pin" ...
+// Returns the kind's name in a plan, its row's: "open", "create", "read",
+// "write", "flush", "close", "rename", "remove", "attributes", "list", ...
 const char* KindName(platform::FileOperation kind);
 // Sets `kind` from its name; false for a name that is none.
 bool ParseKind(std::string_view name, platform::FileOperation& kind);
@@ -75,9 +67,9 @@ bool ParseError(std::string_view text, FaultError& error);
 platform::OsErrorCode BackendCode(FaultError error);
 
 // Returns true when the system gives `error` for an operation of `kind` in
-// the field: the errors of a name (2, 3) for the operations on a name, a
-// full disk for those that allocate, read errors for reads, a short count
-// for reads and writes only, and so on.
+// the field, as its row says: the errors of a name (2, 3) for the
+// operations on a name, a full disk for those that allocate, read errors
+// for reads, a short count for reads and writes only, and so on.
 bool ErrorApplies(platform::FileOperation kind, FaultError error);
 
 // Returns true for the kinds whose failures the file services retry while
