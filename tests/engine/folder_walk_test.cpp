@@ -415,7 +415,7 @@ TEST_F(FolderWalkTest, NamesThatCannotBeUsedAsListedFailAndTheRunGoesOn) {
   for (const char* name : noCourseFiles) ASSERT_TRUE(MakeFileByExactName(lesson, name, kOld)) << name;
   for (const char* name : folders) {
     ASSERT_TRUE(MakeFolderByExactName(lesson, name)) << name;
-    ASSERT_TRUE(MakeFileByExactName(lesson + "\\" + name, "y.js", kOld)) << name;
+    ASSERT_TRUE(MakeFileByExactName(lesson, name + std::string("\\y.js"), kOld)) << name;
   }
   Mkdir("next");
   WriteBytes(dir / "next\\z.js", kOld);

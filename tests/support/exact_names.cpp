@@ -71,10 +71,14 @@ bool RunShell(const std::string& commands) {
   return false;
 }
 
-// The Unix name of `folder`\`name`: the folder's, and the name's UTF-8.
+// The Unix name of `folder`\`name`: the folder's, and the name's UTF-8,
+// each "\" of it a "/".
 std::string UnixEntry(const std::string& folder, const std::string& name) {
   const std::string unixFolder = UnixNameOf(folder);
-  return unixFolder.empty() ? std::string() : unixFolder + "/" + platform::WideToUtf8(platform::AnsiToWide(name));
+  if (unixFolder.empty()) return {};
+  std::string unixName = platform::WideToUtf8(platform::AnsiToWide(name));
+  for (char& c : unixName) c = c == '\\' ? '/' : c;
+  return unixFolder + "/" + unixName;
 }
 #endif
 

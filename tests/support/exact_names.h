@@ -10,7 +10,8 @@
 namespace nbrtest {
 
 // Makes the file `folder`\`name` holding `bytes` (`folder` exists; `name`
-// in ANSI bytes). Natively the file services make it; under Wine a Unix
+// in ANSI bytes, "\" between names where it lies below a folder that only
+// its exact name reaches: "u.dir.\y.js"). Natively the file services make it; under Wine a Unix
 // shell does, on the Unix side of the folder (the name in UTF-8, as Wine
 // reads it). Returns false when it cannot (on Windows itself, or where no
 // Unix shell answers).
