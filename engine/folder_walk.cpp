@@ -52,7 +52,8 @@ bool KeptOut(const platform::OsStatus& status) {
 // picks (`names`: the folder's whole listing), then each subfolder at
 // depth + 2, then `leave(folder)` while it is still pinned. A subfolder
 // whose name cannot be used as listed (FolderEntry::spelled) goes to
-// `refuse(folder, path, depth + 2)`, as one that the walk is kept out of. `recover`: put right the temporaries found on the way. Each
+// `refuse(folder, path, depth + 2)`, as one that the walk is kept out of.
+// `recover`: put right the temporaries found on the way. Each
 // folder is pinned until it and everything below it is done, so that no
 // step of the walk in it can be led into another folder; a folder that
 // cannot be pinned because it is gone or no plain folder (a link, a
