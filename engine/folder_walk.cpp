@@ -5,6 +5,7 @@
 #include "engine/file_check.h"
 #include "engine/file_conversion.h"
 #include "engine/file_undo.h"
+#include "engine/folder_names.h"
 #include "platform/files.h"
 #include "platform/path.h"
 #include "platform/pinned_folder.h"
@@ -18,19 +19,23 @@ constexpr platform::FileAttributes kPassedOver = platform::kAttrHidden | platfor
 
 bool IsFolder(const FolderEntry& entry) { return (entry.attributes & platform::kAttrDirectory) != 0; }
 
-// Lists the folder into `entries`, first putting right any temporary that
-// an interrupted conversion left in it.
+bool IsPassedOver(const FolderEntry& entry) { return (entry.attributes & kPassedOver) != 0; }
+
+// Lists the whole folder into `entries`, hidden and system entries too
+// (which the walk passes over, but which an update's renames may meet),
+// first putting right any temporary that an interrupted conversion left in
+// it.
 platform::OsStatus ListRecovered(const std::string& folder, std::vector<FolderEntry>& entries) {
-  const platform::OsStatus listed = platform::ListFolderInto(folder, kPassedOver, entries);
+  const platform::OsStatus listed = platform::ListFolderInto(folder, 0, entries);
   if (!listed.ok()) return listed;
   bool recovered = false;
   for (const FolderEntry& entry : entries) {
-    if (!IsFolder(entry) && entry.spelled && IsTemporaryName(entry.name)) {
+    if (!IsFolder(entry) && !IsPassedOver(entry) && entry.spelled && IsTemporaryName(entry.name)) {
       RecoverTemporary(platform::JoinPath(folder, entry.name));
       recovered = true;
     }
   }
-  return recovered ? platform::ListFolderInto(folder, kPassedOver, entries) : listed;
+  return recovered ? platform::ListFolderInto(folder, 0, entries) : listed;
 }
 
 // True when the walk, failing to pin or list a folder for `status`, was
@@ -43,9 +48,12 @@ bool KeptOut(const platform::OsStatus& status) {
 }
 
 // The walk that UpdateFolder, CheckFolder and UndoFolder share:
-// `treat(folder, path, depth, spelled)` for each file that `selects` picks,
-// then each subfolder at depth + 2, then `leave(folder)` while it is still
-// pinned. `recover`: put right the temporaries found on the way. Each
+// `treat(folder, path, depth, entry, names)` for each file that `selects`
+// picks (`names`: the folder's whole listing), then each subfolder at
+// depth + 2, then `leave(folder)` while it is still pinned. A subfolder
+// whose name cannot be used as listed (FolderEntry::spelled) goes to
+// `refuse(folder, path, depth + 2)`, as one that the walk is kept out of.
+// `recover`: put right the temporaries found on the way. Each
 // folder is pinned until it and everything below it is done, so that no
 // step of the walk in it can be led into another folder; a folder that
 // cannot be pinned because it is gone or no plain folder (a link, a
@@ -60,19 +68,27 @@ void Walk(const std::string& folder, const std::string& parent, int depth, bool 
   const platform::OsStatus pin = pinned.Pin(folder);
   std::vector<FolderEntry> entries;
   const platform::OsStatus listed =
-      !pin.ok() ? pin : recover ? ListRecovered(folder, entries) : platform::ListFolderInto(folder, kPassedOver, entries);
+      !pin.ok() ? pin : recover ? ListRecovered(folder, entries) : platform::ListFolderInto(folder, 0, entries);
   if (!listed.ok()) {
     if (KeptOut(listed)) refuse(parent, folder, depth);
     return;
   }
 
+  const FolderNames names(entries, platform::CodePage::Ansi());
   for (const FolderEntry& entry : entries) {
-    if (IsFolder(entry) || !selects(entry.name)) continue;
-    treat(folder, platform::JoinPath(folder, entry.name), depth, entry.spelled);
+    if (IsFolder(entry) || IsPassedOver(entry) || !selects(entry.name)) continue;
+    treat(folder, platform::JoinPath(folder, entry.name), depth, entry, names);
   }
 
   for (const FolderEntry& entry : entries) {
-    if (!IsFolder(entry) || !entry.spelled || (entry.attributes & platform::kAttrReparsePoint) != 0) continue;
+    if (!IsFolder(entry) || IsPassedOver(entry) || (entry.attributes & platform::kAttrReparsePoint) != 0) continue;
+    // A name that cannot be used as listed would lead the walk elsewhere,
+    // or nowhere ("u.dir.", which the system reads as "u.dir"): its files
+    // are never looked at, and the run must not end as if they were.
+    if (!entry.spelled) {
+      refuse(folder, platform::JoinPath(folder, entry.name), depth + 2);
+      continue;
+    }
     Walk(platform::JoinPath(folder, entry.name), folder, depth + 2, recover, treat, leave, refuse, selects);
   }
   leave(folder);
@@ -90,12 +106,37 @@ class FolderRefusals {
   ProgressSink& log_;
 };
 
+// The run's routines, but for a course file whose update would meet
+// another entry of its folder (FolderNames::Collides): its conversion
+// fails before anything is written or renamed.
+class CollisionRoutines : public FileRoutines {
+ public:
+  explicit CollisionRoutines(FileRoutines& routines) : routines_(routines) {}
+  // The next file that the batch treats: its listed name and its folder's.
+  void Next(const std::string& name, const FolderNames& names) {
+    name_ = &name;
+    names_ = &names;
+  }
+  bool NeedsUpdate(const std::string& path) override { return routines_.NeedsUpdate(path); }
+  bool ConvertFile(const std::string& path, Conversion& into) override {
+    return !names_->Collides(*name_) && routines_.ConvertFile(path, into);
+  }
+
+ private:
+  FileRoutines& routines_;
+  const std::string* name_ = nullptr;
+  const FolderNames* names_ = nullptr;
+};
+
 }  // namespace
 
 void UpdateFolder(const std::string& folder, int depth, UpdateRun& run) {
-  ConversionBatch batch(run.routines, run.convertedCount, run.log, run.heartbeat, run.limits);
-  auto treat = [&batch](const std::string& in, const std::string& path, int fileDepth, bool spelled) {
-    batch.Treat(in, path, fileDepth, spelled);
+  CollisionRoutines routines(run.routines);
+  ConversionBatch batch(routines, run.convertedCount, run.log, run.heartbeat, run.limits);
+  auto treat = [&batch, &routines](const std::string& in, const std::string& path, int fileDepth,
+                                   const FolderEntry& entry, const FolderNames& names) {
+    routines.Next(entry.name, names);
+    batch.Treat(in, path, fileDepth, entry.spelled);
   };
   auto leave = [&batch](const std::string& in) { batch.Leave(in); };
   auto refuse = [&batch](const std::string& parent, const std::string& in, int inDepth) {
@@ -106,9 +147,11 @@ void UpdateFolder(const std::string& folder, int depth, UpdateRun& run) {
 }
 
 void CheckFolder(const std::string& folder, int depth, ProgressSink& log, const platform::CodePage& codePage) {
-  auto treat = [&log, &codePage](const std::string&, const std::string& path, int fileDepth, bool spelled) {
+  auto treat = [&log, &codePage](const std::string&, const std::string& path, int fileDepth,
+                                 const FolderEntry& entry, const FolderNames& names) {
     // What an update would fail is logged as failed, not as due.
-    const CheckVerdict verdict = spelled ? CheckFile(path, codePage) : CheckVerdict::Fails;
+    CheckVerdict verdict = entry.spelled ? CheckFile(path, codePage) : CheckVerdict::Fails;
+    if (verdict == CheckVerdict::Due && names.Collides(entry.name)) verdict = CheckVerdict::Fails;
     if (verdict == CheckVerdict::Unchanged) return;
     log.FileLogged({.depth = fileDepth,
                     .path = path,
@@ -121,7 +164,9 @@ void CheckFolder(const std::string& folder, int depth, ProgressSink& log, const 
 }
 
 void UndoFolder(const std::string& folder, int depth, UndoRun& run) {
-  auto treat = [&run](const std::string&, const std::string& backup, int fileDepth, bool spelled) {
+  auto treat = [&run](const std::string&, const std::string& backup, int fileDepth, const FolderEntry& entry,
+                      const FolderNames&) {
+    const bool spelled = entry.spelled;
     if (spelled && UndoFile(backup, run.codePage)) {
       ++run.restoredCount;
       run.log.FileLogged({.depth = fileDepth,

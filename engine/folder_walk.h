@@ -26,14 +26,20 @@ struct UpdateRun {
 //     UpdateFile (run.routines' when given), logging a success (numbered
 //     by run.convertedCount) or a failure; a file whose name the ANSI code
 //     page cannot spell, or that the ANSI calls would not reach by its
-//     listed name (FolderEntry::spelled), is logged as a failure under the
-//     listing's name, and not opened; the files go in batches
+//     listed name (FolderEntry::spelled: a refused character, a final "."
+//     or " ", a device), is logged as a failure under the listing's name,
+//     and not opened; a file that needs the update but whose own, backup
+//     or temporary name is another entry's, letter case ignored
+//     (FolderNames::Collides: "Case.js" beside "case.js"), is logged as a
+//     failure before anything of it is written or renamed; the files go in batches
 //     (ConversionBatch, run.limits): each converted into its temporary,
 //     one flush for the batch, then the renames and the lines in walk
 //     order, before the walk leaves the folder of any of them;
 //   - then each subfolder that is neither hidden nor system nor a reparse
-//     point (links and junctions are never followed) and whose name is
-//     spelled, at depth + 2.
+//     point (links and junctions are never followed), at depth + 2; one
+//     whose name is not spelled (a refused character, a final "." or " ":
+//     "u.dir.") is logged as a failure under its listed path at depth + 2,
+//     as one that cannot be listed, and the walk goes on.
 // A file that is a link or no disk file at all is logged as failed, and
 // nothing is read through it (see NeedsUpdate). Each folder is pinned
 // (platform::PinnedFolder) while it and the folders below it are walked,
@@ -55,7 +61,8 @@ void UpdateFolder(const std::string& folder, int depth, UpdateRun& run);
 // changes nothing: no temporary is put right, no file is converted. Logs
 // what an update under `codePage` would do (CheckFile): each file that it
 // would convert and change as Outcome::Due, each file that it would fail as
-// Outcome::Failed, a name that is not spelled (FolderEntry::spelled)
+// Outcome::Failed, a name that is not spelled (FolderEntry::spelled) and
+// a file whose update would meet another entry (FolderNames::Collides)
 // included.
 // Throws platform::IoError when a file cannot be opened or read.
 void CheckFolder(const std::string& folder, int depth, ProgressSink& log,

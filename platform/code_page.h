@@ -20,6 +20,8 @@ class CodePage {
   static CodePage Ansi();
 
   bool IsLeadByte(unsigned char byte) const { return lead_[byte]; }
+  // True when both have the same lead bytes (ShiftJis() is code page 932).
+  friend bool operator==(const CodePage& a, const CodePage& b) { return a.lead_ == b.lead_; }
   bool IsDoubleByte() const { return lead_.any(); }
 
   // Returns true when `pos` in `text` starts a character, given that

@@ -44,7 +44,11 @@ struct FolderEntry {
   //     "?" for each character it lacks, never a look-alike;
   //   - the name would split when joined (IsSingleName: a "\", "/" or ":"
   //     starts a character of it; POSIX names are bytes and may hold them);
-  //   - the Windows ANSI calls take it for a device (IsDeviceName: "con.js").
+  //   - the Windows ANSI calls take it for a device (IsDeviceName: "con.js"),
+  //     it holds a character that Windows refuses in names ("f?.js"), or it
+  //     ends in "." or " ", which the calls strip ("u.dir.").
+  // One rule on both backends (IsReachableName), so that a name is used or
+  // refused alike natively and on Windows.
   bool spelled = true;
 };
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # make faults: the fault campaign's exhaustive mode (every operation of each
 # mode's run failed once with every error that applies to it) and several
-# thousand seeded plans, natively and under Wine through the Windows
+# thousand seeded plans (a tenth of them again on the course whose names
+# differ only in case), natively and under Wine through the Windows
 # backend (the Windows test tree: win32 where 32-bit code runs natively,
 # else win64). Each tree runs its three modes (update, /BACKUP, /UNDO) as
 # three processes side by side. Prints the figures per kind of operation
@@ -57,6 +58,12 @@ campaign native "build/native/$program" "${args[@]}" "${native_work[@]}" || true
 # fails, as Wine fails it, into a flush per file); on drive Z: it is not.
 echo "== $tree under Wine (seed $seed)"
 campaign "$tree" tools/wine-run.sh "$PWD/build/$tree/wineprefix" "build/$tree/$program.exe" "${args[@]}" || true
+# The course whose names differ only in case (made on the Unix side under
+# Wine): a tenth of the seeded plans on each tree.
+names=(--course names --seeded $((plans / 10)) --seed "$seed")
+echo "== the course whose names differ only in case, native and $tree under Wine"
+campaign native-names "build/native/$program" "${names[@]}" "${native_work[@]}" || true
+campaign "$tree-names" tools/wine-run.sh "$PWD/build/$tree/wineprefix" "build/$tree/$program.exe" "${names[@]}" || true
 
 grep -h '^lost: ' "$logs"/*-*.log || true
 echo "== per kind, both trees: operations in the runs without faults, those failed by a plan, the errors"
@@ -76,7 +83,7 @@ awk '
       for (e = 1; e <= n; e++) if ((kind, known[e]) in seen) text = text (count++ ? "," : "") known[e]
       printf "%-20s %10d %7d  %d (%s)\n", kind, operations[kind], failed[kind], count, text
     }
-    if (runs != 6) { print "faults: a campaign process ended without its figures"; exit 1 }
+    if (runs != 12) { print "faults: a campaign process ended without its figures"; exit 1 }
     printf "faults: %d plans, %d outcomes checked, %d lost\n", plans, outcomes, lost
     exit (lost > 0)
   }' "$logs"/*-*.log >"$logs/total" || status=$?

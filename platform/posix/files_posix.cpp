@@ -104,7 +104,10 @@ OsStatus Backend::ListEntries(const std::string& folder, FileAttributes excluded
     if (name == "." || name == "..") continue;
     // A name that holds a "\" or ":" would split when joined (a file
     // "\..\x.js" leads to x.js two folders up); the walk cannot use it.
-    const bool spelled = IsSingleName(name, codePage);
+    // The other names that Windows cannot reach as listed (a device, a
+    // refused character, a final "." or " ") are held to the same rule, so
+    // that a course on a Unix file server is walked as Windows walks it.
+    const bool spelled = IsReachableName(name, codePage);
     FileAttributes attributes = 0;
     if ((entry->d_type == DT_REG || entry->d_type == DT_DIR) && (excluded & kAttrReadOnly) == 0) {
       // The listing's own file type spares a stat per entry (the walk's

@@ -36,8 +36,11 @@ bool IsDotName(const wchar_t* name) {
 // backslash, and "é" becomes "e"), which leads a joined path to another
 // file or outside the folder. Without best fit such a character becomes
 // "?", and the name is unspelled; so is one that does not convert back to
-// the same wide name, one that the join would split (IsSingleName), and one
-// that the ANSI calls take for a device (IsDeviceName).
+// the same wide name, and one that the ANSI calls do not reach as listed
+// (IsReachableName: a name that the join would split, a device, a
+// character that Windows refuses, a final "." or " "). Under Wine a Unix
+// name "f?.js" lists as it is, and opening it gives ERROR_INVALID_NAME
+// (123); a folder "u.dir." is listed, and pinning it meets nothing.
 std::string AnsiNameOf(const wchar_t* wide, bool& spelled) {
   const int length = static_cast<int>(std::wcslen(wide));
   // A UTF-8 ANSI code page takes no used-default flag (ERROR_INVALID_PARAMETER);
@@ -49,7 +52,7 @@ std::string AnsiNameOf(const wchar_t* wide, bool& spelled) {
   std::string ansi(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
   if (size > 0) WideCharToMultiByte(CP_ACP, flags, wide, length, ansi.data(), size, nullptr, flag);
   spelled = size > 0 && !usedDefault && AnsiToWide(ansi) == std::wstring(wide, static_cast<std::size_t>(length)) &&
-            IsSingleName(ansi, CodePage::Ansi()) && !IsDeviceName(ansi);
+            IsReachableName(ansi, CodePage::Ansi());
   return ansi;
 }
 

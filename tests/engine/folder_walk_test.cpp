@@ -9,6 +9,7 @@
 #include "engine/log_texts.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
+#include "tests/support/exact_names.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/vector_sink.h"
@@ -343,3 +344,131 @@ TEST_F(FolderWalkTest, CheckLogsWhatTheUpdateWouldChangeOrFail) {
 }
 
 }  // namespace
+
+namespace names {
+
+using nbrtest::MakeFileByExactName;
+using nbrtest::MakeFolderByExactName;
+
+// Each file's outcome by its name below `root`, from `sink`; a file logged
+// twice shows as its second outcome, which no test expects.
+std::map<std::string, Outcome> Outcomes(const nbrtest::VectorSink& sink, const std::string& root) {
+  std::map<std::string, Outcome> outcomes;
+  for (const LoggedFile& file : sink.files) outcomes[file.path.substr(root.size() + 1)] = file.outcome;
+  return outcomes;
+}
+
+// The check's outcomes, then the update's, of the tree below `root`.
+std::pair<std::map<std::string, Outcome>, std::map<std::string, Outcome>> CheckThenUpdate(const std::string& root,
+                                                                                       std::int32_t& count) {
+  nbrtest::VectorSink checked, updated;
+  engine::CheckFolder(root, 0, checked, platform::CodePage::ShiftJis());
+  engine::FixedRoutines routines(false, platform::CodePage::ShiftJis());
+  engine::UpdateRun run{routines, count, updated};
+  engine::UpdateFolder(root, 0, run);
+  return {Outcomes(checked, root), Outcomes(updated, root)};
+}
+
+// Names that Windows takes for one another, letter case ignored, as a Unix
+// file server (or Wine) holds them side by side: a file whose own, backup
+// or temporary name is another entry's fails before anything of it is
+// renamed, on either backend; the other files of the folder go on, and the
+// check says the same. Natively the names are distinct files; under Wine
+// the rename would meet the other one (183).
+TEST_F(FolderWalkTest, NamesThatDifferOnlyInCaseFailBeforeAnyRename) {
+  const std::string plain = "x = 1;\n";
+  const struct {
+    const char* folder;
+    std::vector<std::pair<const char*, std::string>> files;  // in the folder, made by exact names
+    const char* subfolder;                                    // made by its exact name, holding y.js; or null
+    std::map<std::string, std::optional<Outcome>> updated;    // by name in the folder; nullopt: no line
+  } cases[] = {
+      {"pair", {{"Case.js", kOld}, {"case.js", kOld}}, nullptr,
+       {{"Case.js", Outcome::Failed}, {"case.js", Outcome::Failed}}},
+      {"folder", {{"x.js", kOld}}, "X.JS", {{"x.js", Outcome::Failed}, {"X.JS\\y.js", Outcome::Converted}}},
+      {"backup", {{"a.js", kOld}, {"A_v1_0_0.js", "the user's"}}, nullptr, {{"a.js", Outcome::Failed}}},
+      {"temporary", {{"b.js", kOld}, {"B.JS.NBRTMP", "the user's"}}, nullptr, {{"b.js", Outcome::Failed}}},
+      // Files that need no update are never renamed: no line.
+      {"unneeded", {{"c.js", plain}, {"C.js", plain}}, nullptr, {{"c.js", std::nullopt}, {"C.js", std::nullopt}}},
+  };
+  std::map<std::string, Outcome> expected, due;
+  for (const auto& c : cases) {
+    Mkdir(c.folder);
+    const std::string folder = dir / c.folder;
+    WriteBytes(folder + "\\ok.js", kOld);
+    expected[std::string(c.folder) + "\\ok.js"] = Outcome::Converted;
+    for (const auto& [name, text] : c.files) ASSERT_TRUE(MakeFileByExactName(folder, name, text)) << name;
+    if (c.subfolder != nullptr) {
+      ASSERT_TRUE(MakeFolderByExactName(folder, c.subfolder));
+      WriteBytes(folder + "\\" + c.subfolder + "\\y.js", kOld);
+    }
+    for (const auto& [name, outcome] : c.updated) {
+      if (outcome) expected[std::string(c.folder) + "\\" + name] = *outcome;
+    }
+  }
+  for (const auto& [name, outcome] : expected) due[name] = outcome == Outcome::Converted ? Outcome::Due : outcome;
+  const auto [checked, updated] = CheckThenUpdate(dir.path(), count);
+  EXPECT_EQ(checked, due);
+  EXPECT_EQ(updated, expected);
+  EXPECT_EQ(count, 6);
+  // Each file holds its original or its conversion under its own name, and
+  // nothing was made beside it.
+  for (const auto& c : cases) {
+    for (const auto& [name, text] : c.files) EXPECT_EQ(ReadBytes(dir / c.folder + "\\" + name), text) << name;
+    EXPECT_EQ(platform::ListFolder(dir / c.folder, 0).size(), c.files.size() + 1 + (c.subfolder ? 1 : 0))
+        << c.folder;
+  }
+}
+
+// Names that the system's calls cannot reach as listed: a character that
+// Windows refuses, a final "." or " ". A course file so named, and a
+// folder so named (whose files are never looked at), each get a failure
+// line at their depth, and the run goes on; the check logs the same. A
+// file whose name ends in "." or " " is no course file (its extension is
+// ".js." or ".js "): no line.
+TEST_F(FolderWalkTest, NamesThatCannotBeUsedAsListedFailAndTheRunGoesOn) {
+  Mkdir("lesson");
+  const std::string lesson = dir / "lesson";
+  WriteBytes(lesson + "\\ok.js", kOld);
+  const char* const files[] = {"f?.js", "g*.js", "h<.htm", "i>.js", "j|.js", "k\".js"};
+  const char* const folders[] = {"u.dir.", "v dir ", "w?dir"};
+  const char* const noCourseFiles[] = {"t.js.", "s.js "};
+  for (const char* name : files) ASSERT_TRUE(MakeFileByExactName(lesson, name, kOld)) << name;
+  for (const char* name : noCourseFiles) ASSERT_TRUE(MakeFileByExactName(lesson, name, kOld)) << name;
+  for (const char* name : folders) {
+    ASSERT_TRUE(MakeFolderByExactName(lesson, name)) << name;
+    ASSERT_TRUE(MakeFileByExactName(lesson, name + std::string("\\y.js"), kOld)) << name;
+  }
+  Mkdir("next");
+  WriteBytes(dir / "next\\z.js", kOld);
+
+  nbrtest::VectorSink checked, updated;
+  engine::CheckFolder(dir.path(), 0, checked, platform::CodePage::ShiftJis());
+  engine::FixedRoutines routines(false, platform::CodePage::ShiftJis());
+  engine::UpdateRun run{routines, count, updated};
+  engine::UpdateFolder(dir.path(), 0, run);
+  // The listing's names: under Wine each refused character may be listed
+  // as "?" (the code page lacking what Wine makes of it), so the lines are
+  // counted by kind and depth.
+  for (const nbrtest::VectorSink* sink : {&checked, &updated}) {
+    std::map<int, std::size_t> failedAtDepth;
+    for (const LoggedFile& file : sink->files) {
+      if (file.outcome != Outcome::Failed) continue;
+      ++failedAtDepth[file.depth];
+      EXPECT_EQ(file.path.compare(0, lesson.size() + 1, lesson + "\\"), 0) << file.path;
+    }
+    const std::map<int, std::size_t> expected = {{2, std::size(files)}, {4, std::size(folders)}};
+    EXPECT_EQ(failedAtDepth, expected);
+    EXPECT_EQ(sink->files.size(), std::size(files) + std::size(folders) + 2);
+  }
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(ReadBytes(lesson + "\\ok.js"), kNew);
+  EXPECT_EQ(ReadBytes(dir / "next\\z.js"), kNew);
+  // Natively the names reach their entries: every one as it was.
+  if (platform::GetAttributes(lesson + "\\f?.js") != platform::kNoSuchFile) {
+    for (const char* name : files) EXPECT_EQ(ReadBytes(lesson + "\\" + name), kOld) << name;
+    for (const char* name : folders) EXPECT_EQ(ReadBytes(lesson + "\\" + name + "\\y.js"), kOld) << name;
+  }
+}
+
+}  // namespace names

@@ -156,8 +156,8 @@ TEST_F(PosixInputTest, InstallFolderThatIsALinkIsNotWalked) {
 
 // Names whose bytes hold a "\" or ":": joined to their folder's path they
 // would name other files ("\..\..\x.js" in course\lesson is x.js beside
-// the course). A file is a failed file, a folder is passed over, and
-// nothing outside the course changes.
+// the course). A file is a failed file, so is a folder (its files never
+// looked at), and nothing outside the course changes.
 TEST_F(PosixInputTest, NamesHoldingASeparatorLeadNowhere) {
   const std::string course = dir / "course";
   const std::string lesson = course + "\\lesson";
@@ -183,6 +183,7 @@ TEST_F(PosixInputTest, NamesHoldingASeparatorLeadNowhere) {
   using engine::Outcome;
   const std::map<std::string, Outcome> expected = {{"lesson\\own.js", Outcome::Converted},
                                                    {"lesson\\\\..\\..\\x.js", Outcome::Failed},
+                                                   {"lesson\\\\..\\..\\out", Outcome::Failed},
                                                    {"lesson\\a:b.js", Outcome::Failed}};
   EXPECT_EQ(Outcomes(run.sink, course), expected);
   EXPECT_TRUE(SameBytes(ReadBytes(dir / "x.js"), text));

@@ -414,8 +414,8 @@ TEST_F(TempFolderTest, NameTheCodePageCannotSpellIsLoggedAsFailedAndTheRunGoesOn
 // sign U+00A5 as 0x5C, the backslash, so that "\u00A5..\u00A5..\u00A5x.js" in
 // course\lesson would be joined into a path to x.js beside the course, and
 // "\u00E9" as "e", so that "caf\u00E9.js" would be taken for cafe.js beside
-// it. Each is a failed file or a folder passed over; nothing outside the
-// course changes, and cafe.js is treated once.
+// it. Each is a failed file or folder (whose files are never looked at);
+// nothing outside the course changes, and cafe.js is treated once.
 TEST_F(TempFolderTest, NamesThatTheCodePageLacksLeadNowhere) {
   if (GetACP() != 932) GTEST_SKIP() << "the ANSI code page is " << GetACP() << ", not 932";
   const std::string course = dir / "course";
@@ -440,6 +440,7 @@ TEST_F(TempFolderTest, NamesThatTheCodePageLacksLeadNowhere) {
   using engine::Outcome;
   const std::map<std::string, Outcome> expected = {{"lesson\\cafe.js", Outcome::Converted},
                                                    {"lesson\\caf?.js", Outcome::Failed},
+                                                   {"lesson\\?..?..?out", Outcome::Failed},
                                                    {"lesson\\?..?..?x.js", Outcome::Failed}};
   EXPECT_EQ(Outcomes(run.sink, course), expected);
   EXPECT_EQ(run.count, 1);

@@ -85,6 +85,55 @@ TEST(EntryNames, DeviceNamesAsTheAnsiCallsParseThem) {
   }
 }
 
+TEST(EntryNames, WhichListedNamesTheCallsReach) {
+  struct Case {
+    const char* name;
+    bool reached;
+  };
+  const Case cases[] = {
+      {"a.js", true},     {"a b.js", true},   {".htm", true},     {"f?.js", false},   {"g*.js", false},
+      {"h<.js", false},   {"i>.js", false},   {"j|.js", false},   {"k\".js", false}, {"tab\t.js", false},
+      {"u.dir.", false},  {"v dir ", false},  {"t.js.", false},   {"con.js", false},  {"a:b", false},
+      {"\\x.js", false}, {"...", false},
+      // A second byte 0x7C is no "|" under code page 932 (83 7C is a katakana).
+      {"\x83\x7C.js", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::IsReachableName(c.name, CodePage::ShiftJis()), c.reached) << c.name;
+  EXPECT_FALSE(platform::IsReachableName("\x83\x7C.js", CodePage::SingleByte()));
+}
+
+// Folded as Windows compares names: ASCII letters and, under code page
+// 932, the double-byte letters with a case; a second byte that is an ASCII
+// letter is no letter ("\x83\x61", a katakana, stays apart from "\x83\x41").
+TEST(EntryNames, NamesFoldedAsWindowsComparesThem) {
+  const struct {
+    const char* a;
+    const char* b;
+    bool same;
+  } cases[] = {
+      {"Case.js", "case.js", true},
+      {"x.js", "X.JS", true},
+      {"a_v1_0_0.js", "A_V1_0_0.JS", true},
+      {"a.js", "b.js", false},
+      {"\x82\x81.js", "\x82\x60.js", true},   // full-width a, A
+      {"\x83\xBF.js", "\x83\x9F.js", true},   // Greek alpha
+      {"\x84\x70.js", "\x84\x40.js", true},   // Cyrillic a
+      {"\x84\x91.js", "\x84\x60.js", true},   // Cyrillic ya
+      {"\xFA\x40.js", "\x87\x54.js", true},   // Roman numeral one, small and capital
+      {"\xEE\xEF.js", "\x87\x54.js", true},
+      {"\xFA\x4A.js", "\x87\x54.js", true},   // the capital's second spelling
+      {"\x83\x61.js", "\x83\x41.js", false},  // katakana: a second byte is no letter
+      {"\x82\xA0.js", "\x82\x7F.js", false},  // hiragana
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::FoldedName(c.a, CodePage::ShiftJis()) == platform::FoldedName(c.b, CodePage::ShiftJis()),
+              c.same)
+        << c.a << " " << c.b;
+  }
+  // A single-byte code page folds ASCII letters only.
+  EXPECT_EQ(platform::FoldedName("\x83\x61" "b", CodePage::SingleByte()), "\x83\x41" "B");
+}
+
 TEST(ListedFolder, DriveAndEmptyFoldersListTheirRoot) {
   EXPECT_EQ(platform::ListedFolderOf("C:\\NBR"), "C:\\NBR");
   EXPECT_EQ(platform::ListedFolderOf("C:\\"), "C:\\");

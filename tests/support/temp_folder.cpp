@@ -6,6 +6,7 @@
 
 #include "platform/files.h"
 #include "platform/path.h"
+#include "tests/support/exact_names.h"
 
 namespace nbrtest {
 
@@ -22,7 +23,7 @@ TempFolder::TempFolder() {
   ADD_FAILURE() << "cannot create a temporary folder under " << platform::TemporaryFolder();
 }
 
-TempFolder::~TempFolder() { RemoveTree(path_); }
+TempFolder::~TempFolder() { RemoveTreeByExactNames(path_); }
 
 std::string TempFolder::operator/(const std::string& name) const {
   return platform::JoinPath(path_, name);

@@ -1,5 +1,6 @@
 // A fresh, uniquely named folder for one test, removed with all it holds
-// when the test ends (read-only files included).
+// when the test ends (read-only files, and names that the system's calls
+// cannot reach, included).
 #pragma once
 
 #include <string>

@@ -4,6 +4,7 @@
 #include "platform/file_stream.h"
 #include "platform/files.h"
 #include "platform/path.h"
+#include "tests/support/exact_names.h"
 #include "tests/support/reference_conversion.h"
 
 namespace nbrtest {
@@ -43,8 +44,8 @@ std::string ModelOwnerOfBackup(const std::string& name) {
   return name.substr(0, dot - suffix.size()) + name.substr(dot);
 }
 
-std::vector<CampaignFile> CampaignCourse() {
-  return {
+std::vector<CampaignFile> CampaignCourse(CourseKind kind) {
+  std::vector<CampaignFile> files = {
       {"ver.txt", kVersion, false},
       {"cookie.js", kPlain + kDetect + kOtherRows, true},
       {"default.htm", "<script>\n" + kDetectLast + "</script>\n", true},
@@ -57,6 +58,13 @@ std::vector<CampaignFile> CampaignCourse() {
       {"a\\b\\plain.htm", kPlain, true},
       {"c\\Index.HTM", kPlain + kDetect, true},
   };
+  if (kind == CourseKind::CaseNames) {
+    files.push_back({"a\\Case.js", kDetect + kPlain, true});
+    files.push_back({"a\\case.js", kPlain + kDetectLast, true, true});
+    files.push_back({"c\\x.js", kDetect, true});
+    files.push_back({"c\\X.JS\\y.js", kOtherRows + kDetectLast, true, true});
+  }
+  return files;
 }
 
 std::vector<CampaignFile> OutsideFiles() {
@@ -75,6 +83,18 @@ bool LayOut(const std::string& root, const std::vector<CampaignFile>& files) {
          slash = file.name.find('\\', slash + 1)) {
       platform::CreateFolder(platform::JoinPath(root, file.name.substr(0, slash)));  // one that exists fails
     }
+    if (file.exact) {
+      // Its folders too: "X.JS" beside the file "x.js".
+      const std::size_t slash = file.name.rfind('\\');
+      const std::string folder = slash == std::string::npos ? root : platform::JoinPath(root, file.name.substr(0, slash));
+      const platform::FileAttributes there = platform::GetAttributes(folder);
+      if (there == platform::kNoSuchFile || (there & platform::kAttrDirectory) == 0) {
+        const std::size_t up = folder.rfind('\\');
+        if (!MakeFolderByExactName(folder.substr(0, up), folder.substr(up + 1))) return false;
+      }
+      if (!MakeFileByExactName(folder, file.name.substr(slash + 1), file.original)) return false;
+      continue;
+    }
     platform::OutputFile out;
     if (!out.CreateOrTruncate(platform::JoinPath(root, file.name)).ok()) return false;
     if (!out.Write(file.original.data(), file.original.size()).ok() || !out.Close().ok()) return false;
@@ -82,13 +102,40 @@ bool LayOut(const std::string& root, const std::vector<CampaignFile>& files) {
   return true;
 }
 
-CourseModel ModelOf(RunMode mode) {
+namespace {
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return text;
+}
+
+// True when another file of `files`, or a folder on the path of one, bears
+// the name of `name` in its folder, ASCII letter case ignored.
+bool NameTaken(const std::vector<CampaignFile>& files, const std::string& name) {
+  for (const CampaignFile& other : files) {
+    if (other.name == name) continue;
+    for (std::size_t end = other.name.find('\\'); ; end = other.name.find('\\', end + 1)) {
+      const std::string entry = other.name.substr(0, end);  // a folder on its path, or the file itself
+      if (Lower(entry) == Lower(name)) return true;
+      if (end == std::string::npos) break;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+CourseModel ModelOf(RunMode mode, CourseKind kind) {
   const platform::CodePage codePage = platform::CodePage::Ansi();
   TreeBytes original, updated, backedUp;
   std::map<std::string, std::string> converted;
-  for (const CampaignFile& file : CampaignCourse()) {
+  const std::vector<CampaignFile> files = CampaignCourse(kind);
+  bool failed = false;
+  for (const CampaignFile& file : files) {
     original[file.name] = file.original;
-    const bool needs = file.treated && ReferenceNeedsUpdate(file.original);
+    const bool due = file.treated && ReferenceNeedsUpdate(file.original);
+    const bool needs = due && !NameTaken(files, file.name);
+    failed = failed || (due && !needs);
     const std::string bytes = needs ? ReferenceConvert(file.original, codePage) : file.original;
     updated[file.name] = bytes;
     backedUp[file.name] = bytes;
@@ -101,15 +148,16 @@ CourseModel ModelOf(RunMode mode) {
   backedUp["ver.txt"] = "1.0.2";
   backedUp[ModelBackupName("ver.txt")] = kVersion;
   switch (mode) {
-    case RunMode::Update: return {original, updated, converted};
-    case RunMode::Backup: return {original, backedUp, converted};
+    case RunMode::Update: return {original, updated, converted, failed ? 3 : 0};
+    case RunMode::Backup: return {original, backedUp, converted, failed ? 3 : 0};
     case RunMode::Undo: break;
   }
   // The undo takes each conversion back: the original bytes are its
-  // "conversion" here.
+  // "conversion" here. A file that the update failed has no backup, and
+  // no line.
   std::map<std::string, std::string> restored;
   for (const auto& [name, bytes] : converted) restored[name] = original.at(name);
-  return {backedUp, original, restored};
+  return {backedUp, original, restored, 0};
 }
 
 }  // namespace nbrtest

@@ -14,20 +14,28 @@ struct CampaignFile {
   std::string name;      // relative to the course folder, "\" between names
   std::string original;  // its bytes as laid out
   bool treated;          // a course file that the walk treats (.js, .htm, not hidden)
+  bool exact = false;    // made by its exact name (exact_names.h): beside one that differs only in case
 };
+
+// The courses of the campaign: the plain one, and the same with names that
+// Windows takes for one another, letter case ignored ("a\Case.js" beside
+// "a\case.js", "c\x.js" beside a folder "c\X.JS"), whose files an update
+// fails before it renames anything: its runs without faults end with 3.
+enum class CourseKind { Plain, CaseNames };
 
 // The course: the six marker files (ver.txt naming 1.0.1), course files
 // that need the update in the folder and two levels below it (one of them
 // past the engine's chunk, so that it takes several reads and writes),
 // course files that need none, and files that are no course files.
-std::vector<CampaignFile> CampaignCourse();
+std::vector<CampaignFile> CampaignCourse(CourseKind kind = CourseKind::Plain);
 
 // The outside folder's files: a course-like file, a backup-like name and a
 // temporary-like name, which no run may touch.
 std::vector<CampaignFile> OutsideFiles();
 
 // Writes `files` under `root` (created, with the folders their names
-// need). Returns false when a file cannot be written.
+// need), each marked `exact` by its exact name. Returns false when a file
+// cannot be written.
 bool LayOut(const std::string& root, const std::vector<CampaignFile>& files);
 
 // The model's backup name of `name`: "_v1_0_0" before the extension
@@ -37,9 +45,10 @@ std::string ModelBackupName(const std::string& name);
 // "a\x_v1_0_0.js"), or empty when `name` is no backup's.
 std::string ModelOwnerOfBackup(const std::string& name);
 
-// The model of `mode`'s run on the course: the tree before it (for the
-// undo: the course after a /BACKUP run) and after it, computed with the
-// reference conversion.
-CourseModel ModelOf(RunMode mode);
+// The model of `mode`'s run on the course `kind`: the tree before it (for
+// the undo: the course after a /BACKUP run) and after it, computed with the
+// reference conversion; a course file whose name is another entry's of
+// its folder, ASCII letter case ignored, stays as it was.
+CourseModel ModelOf(RunMode mode, CourseKind kind = CourseKind::Plain);
 
 }  // namespace nbrtest

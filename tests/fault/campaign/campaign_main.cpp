@@ -1,12 +1,13 @@
 // The fault campaign from the command line (make faults):
 //   fault_campaign_run [--exhaustive] [--seeded N] [--seed S] [--plan MODE:PLAN]... [--modes M,M]
-//                      [--work FOLDER]
+//                      [--work FOLDER] [--course plain|names]
 // --exhaustive fails every operation of each mode's run once with every
 // error that applies to it; --seeded runs N plans drawn with seed S,
 // spread over the modes; --plan runs one plan ("backup:rename 3 112");
 // --modes takes only those modes ("update,backup,undo"), so that several
 // processes share a campaign; --work puts the work folder in FOLDER (else
-// the system's temporary folder).
+// the system's temporary folder); --course names runs on the course whose
+// names differ only in case (CourseKind::CaseNames).
 // Prints the figures and "faults: N plans, N outcomes checked, N lost";
 // exits 1 when anything was lost.
 #include <chrono>
@@ -39,7 +40,7 @@ std::string MakeWorkFolder(const std::string& under) {
 int Usage() {
   std::fprintf(stderr,
                "usage: fault_campaign_run [--exhaustive] [--seeded N] [--seed S] [--plan MODE:PLAN]... "
-               "[--work FOLDER]\n");
+               "[--work FOLDER] [--course plain|names]\n");
   return 2;
 }
 
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
   std::vector<std::pair<RunMode, nbrtest::FaultPlan>> given;
   std::string under = platform::TemporaryFolder();
   std::vector<RunMode> modes(std::begin(kModes), std::end(kModes));
+  nbrtest::CourseKind kind = nbrtest::CourseKind::Plain;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--exhaustive") {
@@ -70,6 +72,10 @@ int main(int argc, char** argv) {
         modes.push_back(mode);
         at = comma + 1;
       }
+    } else if (arg == "--course" && i + 1 < argc) {
+      const std::string name = argv[++i];
+      if (name != "plain" && name != "names") return Usage();
+      kind = name == "names" ? nbrtest::CourseKind::CaseNames : nbrtest::CourseKind::Plain;
     } else if (arg == "--work" && i + 1 < argc) {
       under = argv[++i];
     } else if (arg == "--plan" && i + 1 < argc) {
@@ -91,7 +97,7 @@ int main(int argc, char** argv) {
   const auto started = std::chrono::steady_clock::now();
   nbrtest::CampaignTally tally;
   {
-    nbrtest::CampaignRunner runner(work);
+    nbrtest::CampaignRunner runner(work, kind);
     std::map<RunMode, std::vector<nbrtest::RecordedStep>> recorded;
     for (RunMode mode : modes) {
       nbrtest::CheckReport report;

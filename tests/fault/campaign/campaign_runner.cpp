@@ -12,6 +12,7 @@
 #include "platform/retry.h"
 #include "platform/text.h"
 #include "tests/fault/campaign/campaign_course.h"
+#include "tests/support/exact_names.h"
 #include "tests/support/file_bytes.h"
 #include "ui/run_log.h"
 #include "ui/unattended_run.h"
@@ -51,26 +52,27 @@ bool IsHoldError(FaultError error) {
 
 }  // namespace
 
-CampaignRunner::CampaignRunner(std::string workFolder)
+CampaignRunner::CampaignRunner(std::string workFolder, CourseKind kind)
     : work_(std::move(workFolder)),
       course_(platform::JoinPath(work_, "course")),
       outside_(platform::JoinPath(work_, "outside")),
       logFolder_(platform::JoinPath(work_, "log")),
+      kind_(kind),
       previousBudget_(platform::SetHoldBudget(kHoldBudgetMs)) {}
 
 CampaignRunner::~CampaignRunner() {
   platform::SetHoldBudget(previousBudget_);
-  RemoveTree(course_);
+  RemoveTreeByExactNames(course_);
   RemoveTree(outside_);
   RemoveTree(logFolder_);
 }
 
 bool CampaignRunner::LayOutFresh(RunMode mode) {
-  RemoveTree(course_);
+  RemoveTreeByExactNames(course_);
   RemoveTree(outside_);
   RemoveTree(logFolder_);
   platform::CreateFolder(logFolder_);
-  if (!LayOut(course_, CampaignCourse()) || !LayOut(outside_, OutsideFiles())) return false;
+  if (!LayOut(course_, CampaignCourse(kind_)) || !LayOut(outside_, OutsideFiles())) return false;
   if (mode == RunMode::Undo) RunOnce(RunMode::Backup, std::nullopt, nullptr);  // the update that the undo takes back
   return true;
 }
@@ -110,12 +112,12 @@ std::vector<RecordedStep> CampaignRunner::Record(RunMode mode, CheckReport& repo
     report.losses.push_back(std::string(ModeName(mode)) + ": the course cannot be laid out in " + work_);
     return steps;
   }
-  const CourseModel model = ModelOf(mode);
+  const CourseModel model = ModelOf(mode, kind_);
   const TreeBytes outside = TakeSnapshot(outside_);
   const RunOutcome outcome = RunOnce(mode, std::nullopt, &steps);
   report.Merge(CheckRun(model, outcome, TakeSnapshot(course_), outside, TakeSnapshot(outside_)));
   // Without faults the run is the model's, exactly.
-  const bool clean = outcome.exitCode == 0 && TakeSnapshot(course_) == model.clean;
+  const bool clean = outcome.exitCode == model.cleanExit && TakeSnapshot(course_) == model.clean;
   ++report.outcomesChecked;
   if (!clean) report.losses.push_back(std::string(ModeName(mode)) + ": a run without faults differs from the model");
   return steps;
@@ -128,7 +130,7 @@ CheckReport CampaignRunner::Run(RunMode mode, const FaultPlan& plan, bool& met) 
     report.losses.push_back(PrintPlan(plan) + ": the course cannot be laid out in " + work_);
     return report;
   }
-  const CourseModel model = ModelOf(mode);
+  const CourseModel model = ModelOf(mode, kind_);
   const TreeBytes outside = TakeSnapshot(outside_);
   const RunOutcome faulted = RunOnce(mode, plan, nullptr);
   met = faulted.met;

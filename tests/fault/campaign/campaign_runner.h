@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/fault/campaign/campaign_course.h"
 #include "tests/fault/campaign/fault_plan.h"
 
 namespace nbrtest {
@@ -21,7 +22,8 @@ class CampaignRunner {
   // Works in `workFolder` (which must exist): its "course", "outside" and
   // "log" folders are made afresh for each run. Shortens the wait for a
   // held file (platform::SetHoldBudget) for its lifetime.
-  explicit CampaignRunner(std::string workFolder);
+  // The course laid out is that of `kind`.
+  explicit CampaignRunner(std::string workFolder, CourseKind kind = CourseKind::Plain);
   ~CampaignRunner();
   CampaignRunner(const CampaignRunner&) = delete;
   CampaignRunner& operator=(const CampaignRunner&) = delete;
@@ -45,6 +47,7 @@ class CampaignRunner {
   RunOutcome RunOnce(RunMode mode, const std::optional<FaultPlan>& plan, std::vector<RecordedStep>* steps);
 
   std::string work_, course_, outside_, logFolder_;
+  CourseKind kind_;
   unsigned previousBudget_;
 };
 

@@ -1,6 +1,7 @@
 // The campaign's independent check: the course and its log against the
 // tests' model (campaign_course.h), never against the program's own code.
 #include <algorithm>
+#include <set>
 
 #include "platform/temporary_file.h"
 #include "platform/text.h"
@@ -127,6 +128,16 @@ std::string BytesOf(const TreeBytes& tree, const std::string& name) {
 
 std::string ExitText(int code) { return "終了コード " + std::to_string(code) + "）"; }
 
+// The count of files done (converted, or restored) that the closing line
+// gives: the number before " 件、失敗"; -1 when it has none.
+int ClosingCount(const std::string& closingLine) {
+  const std::size_t at = closingLine.find(" 件、失敗");
+  if (at == std::string::npos) return -1;
+  std::size_t start = at;
+  while (start > 0 && closingLine[start - 1] >= '0' && closingLine[start - 1] <= '9') --start;
+  return start == at ? -1 : std::stoi(closingLine.substr(start, at - start));
+}
+
 }  // namespace
 
 CheckReport CheckRun(const CourseModel& model, const RunOutcome& run, const TreeBytes& after,
@@ -190,6 +201,29 @@ CheckReport CheckRun(const CourseModel& model, const RunOutcome& run, const Tree
     }
   }
 
+  // Every file that the run converted (restored) has its line, and the
+  // closing line counts them: a file's conversion in place without its
+  // line is one that the log hides.
+  std::set<std::string> doneLines;
+  for (const LoggedResult& line : run.logged) {
+    if (!line.failed) doneLines.insert(Relative(run, line.path));
+  }
+  for (const auto& [name, bytes] : model.converted) {
+    const auto found = after.find(name);
+    const auto before = model.before.find(name);
+    if (found == after.end() || found->second != bytes || (before != model.before.end() && before->second == bytes)) {
+      continue;
+    }
+    // An undo that could not delete the backup after putting the file
+    // back fails it (see above).
+    if (run.mode == RunMode::Undo && after.count(ModelBackupName(name)) != 0) continue;
+    verdict.Expect(doneLines.count(name) != 0, name + " was converted but has no line in the log");
+  }
+  const int counted = ClosingCount(run.closingLine);
+  verdict.Expect(counted == static_cast<int>(doneLines.size()),
+                 "the closing line counts " + std::to_string(counted) + " files done, the log has " +
+                     std::to_string(doneLines.size()));
+
   // The exit code and the closing line agree with what happened.
   verdict.Expect(Contains(run.closingLine, ExitText(run.exitCode)), "the closing line does not give the exit code");
   const auto version = after.find("ver.txt");
@@ -251,7 +285,8 @@ CheckReport CheckRun(const CourseModel& model, const RunOutcome& run, const Tree
 CheckReport CheckSecondRun(const CourseModel& model, const RunOutcome& run, const RunOutcome& rerun,
                            const TreeBytes& again) {
   Verdict verdict(ContextOf(run, "the run after it") + ", rerun exit " + std::to_string(rerun.exitCode));
-  verdict.Expect(rerun.exitCode == 0, "the run without faults does not end with exit 0");
+  verdict.Expect(rerun.exitCode == model.cleanExit,
+                 "the run without faults does not end with exit " + std::to_string(model.cleanExit));
   std::string why;
   const bool clean = IsCleanState(model, run, again, why);
   verdict.Expect(clean, "after the run without faults " + why);

@@ -63,9 +63,11 @@ TEST(FaultPlanText, EveryKindAndErrorIsCovered) {
 
 class FaultCampaign : public TempFolderTest {};
 
-// Runs `count` seeded plans of `mode` and the kept ones; returns the report.
-CheckReport Campaign(const std::string& work, RunMode mode, int count, unsigned seed) {
-  CampaignRunner runner(work);
+// Runs `count` seeded plans of `mode` on the course `kind`; returns the
+// report.
+CheckReport Campaign(const std::string& work, RunMode mode, int count, unsigned seed,
+                     CourseKind kind = CourseKind::Plain) {
+  CampaignRunner runner(work, kind);
   CheckReport report;
   const std::vector<RecordedStep> steps = runner.Record(mode, report);
   EXPECT_GT(steps.size(), 50u);
@@ -92,6 +94,18 @@ TEST_F(FaultCampaign, SeededPlansOfAnUpdateWithBackups) {
 TEST_F(FaultCampaign, SeededPlansOfAnUndo) {
   const CheckReport report = Campaign(dir.path(), RunMode::Undo, 100, 13);
   EXPECT_TRUE(report.ok()) << Losses(report);
+}
+
+// The course with names that Windows takes for one another, letter case
+// ignored (natively distinct files; under Wine made on the Unix side):
+// each mode's run without faults fails those files and no other, and
+// seeded plans find each file with its original or its conversion under
+// its own name, every conversion logged and counted.
+TEST_F(FaultCampaign, SeededPlansOnNamesThatDifferOnlyInCase) {
+  for (RunMode mode : kModes) {
+    const CheckReport report = Campaign(dir.path(), mode, 30, 21 + static_cast<unsigned>(mode), CourseKind::CaseNames);
+    EXPECT_TRUE(report.ok()) << ModeName(mode) << Losses(report);
+  }
 }
 
 // The plans that found faults, kept; each names its operation by the file

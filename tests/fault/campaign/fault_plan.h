@@ -212,6 +212,7 @@ struct CourseModel {
   TreeBytes before;                      // as laid out for the mode's run
   TreeBytes clean;                       // after the mode's run without faults
   std::map<std::string, std::string> converted;  // the course files that need the update: name -> converted bytes
+  int cleanExit = 0;                     // the exit code of the mode's run without faults
 };
 
 // Checks the course after a run under a plan, with the tests' own model,
@@ -221,7 +222,8 @@ struct CourseModel {
 //     a temporary beside a course file;
 //   - a file that the run logged as converted (restored) is converted
 //     (restored), one logged as failed is as it was, and so is every file
-//     below a folder logged as failed;
+//     below a folder logged as failed; every file that the run converted
+//     (restored) has its line, and the closing line counts them;
 //   - the exit code and the closing line agree with what happened: 0 with
 //     every file done, 3 with the failed files named, 4 with the failing
 //     file and the system's reason, 2 with nothing changed;
@@ -236,7 +238,8 @@ CheckReport CheckRun(const CourseModel& model, const RunOutcome& run, const Tree
                      const TreeBytes& outsideBefore, const TreeBytes& outsideAfter);
 
 // Checks the course after a second run without faults (`again`, whose
-// outcome is `rerun`) that followed the run `run`: it must be in the state
+// outcome is `rerun`, with the model's clean exit code) that followed the
+// run `run`: it must be in the state
 // of a run that never met a fault (model.clean); in an update without
 // backups a backup whose deletion the first run saw fail may stay, holding
 // the original.

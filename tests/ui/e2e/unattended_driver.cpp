@@ -19,6 +19,7 @@
 #include "platform/path.h"
 #include "platform/text.h"
 #include "platform/win32/windows_api.h"
+#include "tests/support/exact_names.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/reference_conversion.h"
 #include "tests/support/window_driver.h"
@@ -430,6 +431,68 @@ const std::vector<std::pair<std::string, Case>> kCases = {
          Check(LogLines().size() == 1, again + ": only the closing line");
          Check(TreeBytes(kCourse) == after, again + ": no file changed, none added");
        }
+       }},
+    {"names that Windows takes for one another or cannot use as listed: each a failure line, the run goes on, 3; "
+     "/CHECK says the same",
+     [](const std::string& exe, const std::string& what) {
+       const coursegen::CourseSummary course = Prepare(kCourse);
+       const auto before = Contents(kCourse, course);
+       // As a Unix file server holds them, made on the Unix side: names
+       // that differ only in case, a refused character, a final "." or " ".
+       const std::string names = std::string(kCourse) + "\\names";
+       const std::string old = ReadWhole(std::string(kCourse) + "\\" + course.needsUpdate.front());
+       CreateDirectoryA(names.c_str(), nullptr);
+       WriteWhole(names + "\\Case.js", old);
+       WriteWhole(names + "\\x.js", old);
+       bool made = MakeFileByExactName(names, "case.js", old) && MakeFolderByExactName(names, "X.JS") &&
+                   WriteWhole(names + "\\X.JS\\y.js", old) && MakeFileByExactName(names, "f?.js", old);
+       for (const char* folder : {"u.dir.", "v dir "}) made = made && MakeFolderByExactName(names, folder);
+       Check(made, what + ": the names made");
+       const std::vector<std::pair<int, std::string>> failed = {
+           {2, "Case.js"}, {2, "case.js"}, {2, "x.js"}, {2, "f?.js"}, {4, "u.dir."}, {4, "v dir "}};
+       const std::string failedText =
+           Utf8(engine::FormatLogLine({.depth = 0, .path = "", .outcome = engine::Outcome::Failed, .ordinal = 0}));
+       // The failure lines among `lines`, and how many lines there are.
+       auto failures = [&](const std::vector<std::string>& lines) {
+         std::vector<std::string> found;
+         for (const std::string& line : lines) {
+           if (EndsWith(line, failedText)) found.push_back(line);
+         }
+         return found;
+       };
+       std::vector<std::string> expected;
+       for (const auto& [depth, name] : failed) {
+         expected.push_back(Utf8(engine::FormatLogLine(
+             {.depth = depth, .path = names + "\\" + name, .outcome = engine::Outcome::Failed, .ordinal = 0})));
+       }
+       std::sort(expected.begin(), expected.end());
+
+       const TreeSnapshot snapshot = Take(kCourse);
+       ExpectCode(RunProgram(exe, "/VERYSILENT /CHECK " + kLogSwitch), 20, what + ": /CHECK");
+       std::vector<std::string> checked = failures(Progress(LogLines()));
+       std::sort(checked.begin(), checked.end());
+       Check(checked == expected, what + ": /CHECK logs each name as failed");
+       Check(Progress(LogLines()).size() == expected.size() + course.needsUpdate.size() + 1,
+             what + ": /CHECK logs every other file due");
+       Check(Take(kCourse) == snapshot, what + ": /CHECK changed nothing");
+
+       ExpectCode(RunProgram(exe, "/VERYSILENT " + kLogSwitch), 3, what);
+       const std::vector<std::string> lines = Progress(LogLines());
+       std::vector<std::string> updated = failures(lines);
+       std::sort(updated.begin(), updated.end());
+       Check(updated == expected, what + ": the update logs the same failures");
+       const std::size_t converted = course.needsUpdate.size() + 1;  // X.JS\y.js too
+       Check(lines.size() == expected.size() + converted, what + ": every converted file has its line");
+       ExpectClosing(what, 3);
+       const std::string counted = Utf8(messages::kConverted + std::to_wstring(converted) + messages::kFailed);
+       Check(LogLines().back().find(counted) != std::string::npos, what + ": the closing line counts them");
+       ExpectUpdated(kCourse, course, before, false, what);
+       Check(!ReferenceNeedsUpdate(ReadWhole(names + "\\X.JS\\y.js")), what + ": X.JS\\y.js converted");
+       for (const char* name : {"Case.js", "case.js", "x.js"}) {
+         Check(ReadWhole(names + "\\" + name) == old, what + ": " + name + " holds its original under its own name");
+       }
+       Check(!Exists(names + "\\Case_v1_0_0.js") && !Exists(names + "\\x.js.nbrtmp"), what + ": nothing beside them");
+       RemoveTreeByExactNames(names);
      }},
     {"a second copy: 1618",
      [](const std::string& exe, const std::string& what) {
@@ -583,17 +646,21 @@ const std::vector<std::pair<std::string, Case>> kCases = {
 
 }  // namespace
 
-// unattended_driver EXE [CASES]: runs the first CASES cases (all unless
-// given) on EXE.
+// unattended_driver EXE [CASES | TEXT]: runs the first CASES cases (all
+// unless given), or those whose description holds TEXT, on EXE.
 int main(int argc, char** argv) {
   if (argc != 2 && argc != 3) {
     std::fprintf(stderr, "usage: unattended_driver EXE [CASES]\n");
     return 2;
   }
-  const std::size_t cases = argc == 3 ? std::strtoul(argv[2], nullptr, 10) : kCases.size();
+  char* end = nullptr;
+  const std::size_t first = argc == 3 ? std::strtoul(argv[2], &end, 10) : kCases.size();
+  const bool byText = argc == 3 && *end != '\0';
+  const std::size_t cases = byText ? kCases.size() : first;
   CreateDirectoryA(kLogFolder, nullptr);
   for (std::size_t c = 0; c < cases && c < kCases.size(); ++c) {
     const auto& [what, run] = kCases[c];
+    if (byText && what.find(argv[2]) == std::string::npos) continue;
     const int before = Failures();
     run(argv[1], what);
     std::printf("%s: %s\n", Failures() == before ? "ok" : "FAILED", what.c_str());
