@@ -5,6 +5,7 @@
 #include "engine/file_check.h"
 #include "engine/file_conversion.h"
 #include "engine/file_undo.h"
+#include "engine/conversion_compare.h"
 #include "engine/folder_names.h"
 #include "platform/files.h"
 #include "platform/path.h"
@@ -108,10 +109,13 @@ class FolderRefusals {
 
 // The run's routines, but for a course file whose update would meet
 // another entry of its folder (FolderNames::Collides): its conversion
-// fails before anything is written or renamed.
+// fails before anything is written or renamed, unless it would change no
+// byte (then, as for any file in its final form, nothing is done and
+// nothing logged, as the check says).
 class CollisionRoutines : public FileRoutines {
  public:
-  explicit CollisionRoutines(FileRoutines& routines) : routines_(routines) {}
+  CollisionRoutines(FileRoutines& routines, const platform::CodePage& codePage)
+      : routines_(routines), codePage_(codePage) {}
   // The next file that the batch treats: its listed name and its folder's.
   void Next(const std::string& name, const FolderNames& names) {
     name_ = &name;
@@ -119,11 +123,13 @@ class CollisionRoutines : public FileRoutines {
   }
   bool NeedsUpdate(const std::string& path) override { return routines_.NeedsUpdate(path); }
   bool ConvertFile(const std::string& path, Conversion& into) override {
-    return !names_->Collides(*name_) && routines_.ConvertFile(path, into);
+    if (names_->Collides(*name_)) return ConversionMatches(path, path, codePage_);
+    return routines_.ConvertFile(path, into);
   }
 
  private:
   FileRoutines& routines_;
+  platform::CodePage codePage_;
   const std::string* name_ = nullptr;
   const FolderNames* names_ = nullptr;
 };
@@ -131,7 +137,7 @@ class CollisionRoutines : public FileRoutines {
 }  // namespace
 
 void UpdateFolder(const std::string& folder, int depth, UpdateRun& run) {
-  CollisionRoutines routines(run.routines);
+  CollisionRoutines routines(run.routines, run.codePage);
   ConversionBatch batch(routines, run.convertedCount, run.log, run.heartbeat, run.limits);
   auto treat = [&batch, &routines](const std::string& in, const std::string& path, int fileDepth,
                                    const FolderEntry& entry, const FolderNames& names) {

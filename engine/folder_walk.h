@@ -17,6 +17,8 @@ struct UpdateRun {
   ProgressSink& log;
   Heartbeat* heartbeat = nullptr;      // beats during a batch's flush and renames
   BatchLimits limits = kBatchLimits;  // the size of each batch
+  // The routines' code page: which files would change no byte.
+  platform::CodePage codePage = platform::CodePage::Ansi();
 };
 
 // Treats every course file in `folder` and below, depth-first:

@@ -365,6 +365,7 @@ std::pair<std::map<std::string, Outcome>, std::map<std::string, Outcome>> CheckT
   engine::CheckFolder(root, 0, checked, platform::CodePage::ShiftJis());
   engine::FixedRoutines routines(false, platform::CodePage::ShiftJis());
   engine::UpdateRun run{routines, count, updated};
+  run.codePage = platform::CodePage::ShiftJis();
   engine::UpdateFolder(root, 0, run);
   return {Outcomes(checked, root), Outcomes(updated, root)};
 }
@@ -377,6 +378,9 @@ std::pair<std::map<std::string, Outcome>, std::map<std::string, Outcome>> CheckT
 // the rename would meet the other one (183).
 TEST_F(FolderWalkTest, NamesThatDifferOnlyInCaseFailBeforeAnyRename) {
   const std::string plain = "x = 1;\n";
+  // A pattern's bytes inside double-byte characters, with CR LF: its own
+  // conversion, so never renamed either.
+  const std::string settled = "s = \"\x83indexOf(\"\\\\\");\r\n";
   const struct {
     const char* folder;
     std::vector<std::pair<const char*, std::string>> files;  // in the folder, made by exact names
@@ -390,6 +394,7 @@ TEST_F(FolderWalkTest, NamesThatDifferOnlyInCaseFailBeforeAnyRename) {
       {"temporary", {{"b.js", kOld}, {"B.JS.NBRTMP", "the user's"}}, nullptr, {{"b.js", Outcome::Failed}}},
       // Files that need no update are never renamed: no line.
       {"unneeded", {{"c.js", plain}, {"C.js", plain}}, nullptr, {{"c.js", std::nullopt}, {"C.js", std::nullopt}}},
+      {"settled", {{"d.js", settled}, {"D.js", settled}}, nullptr, {{"d.js", std::nullopt}, {"D.js", std::nullopt}}},
   };
   std::map<std::string, Outcome> expected, due;
   for (const auto& c : cases) {
