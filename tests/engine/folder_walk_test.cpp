@@ -303,6 +303,7 @@ TEST_F(FolderWalkTest, CheckLogsWhatTheUpdateWouldChangeOrFail) {
     if (update) {
       engine::FixedRoutines routines(true, platform::CodePage::ShiftJis());
       engine::UpdateRun run{routines, count, sink};
+      run.codePage = platform::CodePage::ShiftJis();
       engine::UpdateFolder(dir.path(), 0, run);
     } else {
       engine::CheckFolder(dir.path(), 0, sink, platform::CodePage::ShiftJis());
@@ -415,7 +416,7 @@ TEST_F(FolderWalkTest, NamesThatDifferOnlyInCaseFailBeforeAnyRename) {
   const auto [checked, updated] = CheckThenUpdate(dir.path(), count);
   EXPECT_EQ(checked, due);
   EXPECT_EQ(updated, expected);
-  EXPECT_EQ(count, 6);
+  EXPECT_EQ(count, 7);
   // Each file holds its original or its conversion under its own name, and
   // nothing was made beside it.
   for (const auto& c : cases) {
