@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -13,20 +14,40 @@ namespace kernels::scalar {
 #define NBR_TARGET
 #define NBR_VECTOR_FUNCTION [[gnu::always_inline]] inline
 
-// One byte: the scalar kernel is the vector bodies at width one.
+// A machine word of bytes: the scalar kernel is the vector bodies over the
+// general registers, a word at a time. A true lane is 0x80, a false one 0.
 struct Vector {
-  static constexpr std::size_t kWidth = 1;
-  std::uint8_t v;
+  using Word = std::uintptr_t;
+  static constexpr std::size_t kWidth = sizeof(Word);
+  static constexpr Word kLow = ~Word(0) / 0xFF;  // 0x01 in every byte
+  static constexpr Word kHigh = kLow << 7;       // 0x80 in every byte
+  Word v;
 
-  NBR_VECTOR_FUNCTION static Vector Load(const char* p) { return {static_cast<std::uint8_t>(*p)}; }
-  NBR_VECTOR_FUNCTION static Vector Splat(char c) { return {static_cast<std::uint8_t>(c)}; }
-  NBR_VECTOR_FUNCTION void Store(char* p) const { *p = static_cast<char>(v); }
-  NBR_VECTOR_FUNCTION friend Vector operator==(Vector a, Vector b) {
-    return {static_cast<std::uint8_t>(a.v == b.v ? 0xFF : 0)};
+  NBR_VECTOR_FUNCTION static Vector Load(const char* p) {
+    Word word;
+    std::memcpy(&word, p, sizeof word);
+    return {word};
   }
-  NBR_VECTOR_FUNCTION friend Vector operator&(Vector a, Vector b) { return {static_cast<std::uint8_t>(a.v & b.v)}; }
-  NBR_VECTOR_FUNCTION friend Vector operator|(Vector a, Vector b) { return {static_cast<std::uint8_t>(a.v | b.v)}; }
-  NBR_VECTOR_FUNCTION std::uint64_t Mask() const { return v >> 7; }
+  NBR_VECTOR_FUNCTION static Vector Splat(char c) { return {kLow * static_cast<std::uint8_t>(c)}; }
+  NBR_VECTOR_FUNCTION void Store(char* p) const { std::memcpy(p, &v, sizeof v); }
+  // Exact in every lane: no carry crosses a byte, as (x & 0x7F) + 0x7F stays
+  // below 0x100.
+  NBR_VECTOR_FUNCTION friend Vector operator==(Vector a, Vector b) {
+    const Word x = a.v ^ b.v;
+    return {~(((x & ~kHigh) + ~kHigh) | x) & kHigh};
+  }
+  NBR_VECTOR_FUNCTION friend Vector operator&(Vector a, Vector b) { return {a.v & b.v}; }
+  NBR_VECTOR_FUNCTION friend Vector operator|(Vector a, Vector b) { return {a.v | b.v}; }
+  // Gathers the lanes' high bits: the product puts lane j's bit at bit
+  // 8 (kWidth - 1) + j, and no two of its terms meet in a bit (so no carry).
+  NBR_VECTOR_FUNCTION std::uint64_t Mask() const {
+    constexpr Word kGather = [] {
+      Word gather = 0;
+      for (std::size_t i = 0; i < kWidth; ++i) gather |= Word(1) << (kWidth - 1 + 7 * i);
+      return gather;
+    }();
+    return static_cast<std::uint64_t>(((v >> 7) * kGather) >> (8 * (kWidth - 1)));
+  }
   NBR_VECTOR_FUNCTION bool Any() const { return v != 0; }
 };
 

@@ -62,6 +62,61 @@ bool Detect(const std::string& text, std::size_t chunk) {
 
 std::string Repeat(std::size_t n, char c) { return std::string(n, c); }
 
+// Checks, on `rounds` random texts of a few kinds of byte each drawn from
+// `alphabet`, that the line pass stops at exactly the stops of the probes
+// derived from the pattern table, that the line ends it makes on the way are
+// those of the text, and that the detection search stops where its probes
+// say.
+void ExpectSearchesStopWhereTheProbesSay(const std::string& alphabet, unsigned seed, int rounds) {
+  using engine::kProbeSpan;
+  using engine::kSearchBlock;
+  using engine::StopsAt;
+  using engine::patterns::kDetectionProbes;
+  using engine::patterns::kRowProbes;
+  std::mt19937 rng(seed);
+  const std::size_t blocks = 9;
+  // The byte before the text, the text, and what the line pass may read after it.
+  std::string text(1 + blocks * kSearchBlock + kSearchBlock + kProbeSpan, 'x');
+  std::string output(3 * text.size(), '\0');
+  for (int round = 0; round < rounds; ++round) {
+    // Few kinds of byte, so that each probe's bytes stand together often.
+    const std::size_t kinds = 2 + round % 5;
+    std::string bytes;
+    for (std::size_t k = 0; k < kinds; ++k) bytes += alphabet[rng() % alphabet.size()];
+    for (char& c : text) c = bytes[rng() % bytes.size()];
+    const char* const data = text.data() + 1;
+    // Ending inside the last block on odd rounds.
+    const std::size_t end = blocks * kSearchBlock - (round % 2) * 7;
+    engine::CopyState state;
+    for (std::size_t from = 0;; ++from) {
+      std::size_t expected = from;
+      while (expected < end && !StopsAt(kRowProbes, data + expected)) ++expected;
+      from = engine::EndLines(data, from, end, output.data(), state);
+      ASSERT_EQ(from, expected) << "round " << round;
+      if (from == end) break;
+    }
+    std::string ended;
+    for (std::size_t i = 0; i < end; ++i) {
+      if (data[i] == '\n' && text[i] != '\r') ended += '\r';  // text[i]: the byte before data[i]
+      ended += data[i];
+    }
+    if (state.copied < end) {
+      std::memcpy(output.data() + state.copied + state.shift, data + state.copied, end - state.copied);
+    }
+    ASSERT_EQ(output.substr(0, ended.size()), ended) << "round " << round;
+    const std::size_t size = text.size();
+    for (std::size_t from : {std::size_t(0), std::size_t(1), std::size_t(70)}) {
+      std::size_t expected = from;
+      for (; expected < size; ++expected) {
+        char window[kProbeSpan];
+        for (std::size_t k = 0; k < kProbeSpan; ++k) window[k] = expected + k < size ? text[expected + k] : '\0';
+        if (StopsAt(kDetectionProbes, window)) break;
+      }
+      ASSERT_EQ(engine::FindDetectionStop(text.data(), from, size, size), expected) << "round " << round;
+    }
+  }
+}
+
 // Every test runs once per search kernel that this CPU can run.
 class StreamConverterTest : public testing::TestWithParam<SearchKernel> {
  protected:
@@ -243,57 +298,25 @@ TEST_P(StreamConverterTest, MatchesTheReferenceInLargeChunks) {
 // own bytes: the line pass stops at exactly the stops, and the line ends it
 // makes on the way are those of the text.
 TEST_P(StreamConverterTest, SearchesStopExactlyWhereTheProbesSay) {
-  using engine::kProbeSpan;
-  using engine::kSearchBlock;
-  using engine::StopsAt;
-  using engine::patterns::kDetectionProbes;
-  using engine::patterns::kRowProbes;
   std::string alphabet = "\n\r\x82q";
-  for (const engine::Probe& probe : kRowProbes) {
+  for (const engine::Probe& probe : engine::patterns::kRowProbes) {
     for (const engine::ProbeByte& test : probe.bytes) alphabet += test.byte;
   }
-  std::mt19937 rng(7);
-  const std::size_t blocks = 9;
-  // The byte before the text, the text, and what the line pass may read after it.
-  std::string text(1 + blocks * kSearchBlock + kSearchBlock + kProbeSpan, 'x');
-  std::string output(3 * text.size(), '\0');
-  for (int round = 0; round < 300; ++round) {
-    // Few kinds of byte, so that each probe's bytes stand together often.
-    const std::size_t kinds = 2 + round % 5;
-    std::string bytes;
-    for (std::size_t k = 0; k < kinds; ++k) bytes += alphabet[rng() % alphabet.size()];
-    for (char& c : text) c = bytes[rng() % bytes.size()];
-    const char* const data = text.data() + 1;
-    // Ending inside the last block on odd rounds.
-    const std::size_t end = blocks * kSearchBlock - (round % 2) * 7;
-    engine::CopyState state;
-    for (std::size_t from = 0;; ++from) {
-      std::size_t expected = from;
-      while (expected < end && !StopsAt(kRowProbes, data + expected)) ++expected;
-      from = engine::EndLines(data, from, end, output.data(), state);
-      ASSERT_EQ(from, expected) << "round " << round;
-      if (from == end) break;
-    }
-    std::string ended;
-    for (std::size_t i = 0; i < end; ++i) {
-      if (data[i] == '\n' && text[i] != '\r') ended += '\r';  // text[i]: the byte before data[i]
-      ended += data[i];
-    }
-    if (state.copied < end) {
-      std::memcpy(output.data() + state.copied + state.shift, data + state.copied, end - state.copied);
-    }
-    ASSERT_EQ(output.substr(0, ended.size()), ended) << "round " << round;
-    const std::size_t size = text.size();
-    for (std::size_t from : {std::size_t(0), std::size_t(1), std::size_t(70)}) {
-      std::size_t expected = from;
-      for (; expected < size; ++expected) {
-        char window[kProbeSpan];
-        for (std::size_t k = 0; k < kProbeSpan; ++k) window[k] = expected + k < size ? text[expected + k] : '\0';
-        if (StopsAt(kDetectionProbes, window)) break;
-      }
-      ASSERT_EQ(engine::FindDetectionStop(text.data(), from, size, size), expected) << "round " << round;
+  ExpectSearchesStopWhereTheProbesSay(alphabet, 7, 300);
+}
+
+// The same beside the bytes that differ from a probe's in one bit or by one
+// (where a compare of many bytes in one word could borrow or carry from one
+// lane into the next), and the extreme bytes.
+TEST_P(StreamConverterTest, SearchesKeepEachByteToItsOwnLane) {
+  std::string alphabet = std::string("\n\r\x00\x7f\x80\xff", 6);
+  for (const engine::Probe& probe : engine::patterns::kRowProbes) {
+    for (const engine::ProbeByte& test : probe.bytes) {
+      for (int delta : {0, -1, 1, 0x80}) alphabet += static_cast<char>(test.byte + delta);
+      alphabet += static_cast<char>(test.byte ^ 1);
     }
   }
+  ExpectSearchesStopWhereTheProbesSay(alphabet, 11, 300);
 }
 
 // Detection of whole files, read in chunks: the hit in the first or a later
