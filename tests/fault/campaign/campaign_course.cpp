@@ -23,25 +23,8 @@ std::string LargeScript() {
 }
 
 constexpr char kVersion[] = "1.0.1\r\n";
-constexpr char kBackupSuffix[] = "_v1_0_0";
 
 }  // namespace
-
-std::string ModelBackupName(const std::string& name) {
-  const std::size_t dot = name.rfind('.');
-  const std::size_t slash = name.rfind('\\');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return name + kBackupSuffix;
-  return name.substr(0, dot) + kBackupSuffix + name.substr(dot);
-}
-
-std::string ModelOwnerOfBackup(const std::string& name) {
-  const std::string_view suffix = kBackupSuffix;
-  const std::size_t slash = name.rfind('\\');
-  std::size_t dot = name.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) dot = name.size();
-  if (dot < suffix.size() || name.compare(dot - suffix.size(), suffix.size(), suffix) != 0) return {};
-  return name.substr(0, dot - suffix.size()) + name.substr(dot);
-}
 
 std::vector<CampaignFile> CampaignCourse() {
   return {
