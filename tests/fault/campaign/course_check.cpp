@@ -2,15 +2,15 @@
 // tests' model (campaign_course.h), never against the program's own code.
 #include <algorithm>
 
-#include "platform/temporary_file.h"
 #include "platform/text.h"
 #include "tests/fault/campaign/campaign_course.h"
 #include "tests/fault/campaign/fault_plan.h"
+#include "tests/support/course_model.h"
 
 namespace nbrtest {
 namespace {
 
-constexpr std::string_view kTemporary = ".nbrtmp";
+constexpr std::string_view kTemporary = kModelTemporarySuffix;
 
 bool EndsWith(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -119,8 +119,6 @@ bool IsCleanState(const CourseModel& model, const RunOutcome& run, const TreeByt
   return true;
 }
 
-std::string ExitText(int code) { return "終了コード " + std::to_string(code) + "）"; }
-
 }  // namespace
 
 CheckReport CheckRun(const CourseModel& model, const RunOutcome& run, const TreeBytes& after,
@@ -185,19 +183,21 @@ CheckReport CheckRun(const CourseModel& model, const RunOutcome& run, const Tree
   }
 
   // The exit code and the closing line agree with what happened.
-  verdict.Expect(Contains(run.closingLine, ExitText(run.exitCode)), "the closing line does not give the exit code");
+  if (run.exitInClosingLine) {
+    verdict.Expect(Contains(run.closingLine, ModelExitCodeText(run.exitCode)), "the closing line does not give the exit code");
+  }
   const auto version = after.find("ver.txt");
   const std::string versionBytes = version != after.end() ? version->second : std::string("<missing>");
   const bool failedLines = std::any_of(run.logged.begin(), run.logged.end(), [](const LoggedResult& l) { return l.failed; });
   std::string why;
   switch (run.exitCode) {
-    case 0: {
+    case model_exit::kDone: {
       verdict.Expect(!failedLines, "exit 0 with files logged as failed");
       const bool clean = IsCleanState(model, run, after, why);
       verdict.Expect(clean, "exit 0, but " + why);
       break;
     }
-    case 3:
+    case model_exit::kFailedFiles:
       verdict.Expect(failedLines, "exit 3 without a file logged as failed");
       verdict.Expect(versionBytes == model.clean.at("ver.txt"), "exit 3, but ver.txt holds \"" + versionBytes + "\"");
       for (const auto& [name, bytes] : model.converted) {
@@ -206,7 +206,7 @@ CheckReport CheckRun(const CourseModel& model, const RunOutcome& run, const Tree
                        "exit 3, but " + name + " is not done and not named as failed");
       }
       break;
-    case 4: {
+    case model_exit::kIoError: {
       verdict.Expect(run.met, "exit 4 without a fault");
       if (!run.met) break;
       std::string file = run.metPath;
@@ -220,7 +220,7 @@ CheckReport CheckRun(const CourseModel& model, const RunOutcome& run, const Tree
       }
       break;
     }
-    case 2:
+    case model_exit::kNotInstallFolder:
       verdict.Expect(after == model.before, "exit 2 (no install folder), but the course changed");
       break;
     default:
@@ -232,7 +232,7 @@ CheckReport CheckRun(const CourseModel& model, const RunOutcome& run, const Tree
 CheckReport CheckSecondRun(const CourseModel& model, const RunOutcome& run, const RunOutcome& rerun,
                            const TreeBytes& again) {
   Verdict verdict(ContextOf(run, "the run after it") + ", rerun exit " + std::to_string(rerun.exitCode));
-  verdict.Expect(rerun.exitCode == 0, "the run without faults does not end with exit 0");
+  verdict.Expect(rerun.exitCode == model_exit::kDone, "the run without faults does not end with exit 0");
   std::string why;
   const bool clean = IsCleanState(model, run, again, why);
   verdict.Expect(clean, "after the run without faults " + why);
