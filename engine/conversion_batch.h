@@ -24,16 +24,10 @@ struct BatchLimits {
   std::uint64_t bytes;
 };
 
-// Measured natively (bench/: `nbr_bench run FOLDER N`, 2,000 files of
-// 8 KiB in one folder, a shared virtual machine; see docs/benchmarks.md):
-// batches of 1 file took 15.5 to 18.3 s, of 16 files 0.43 to 3 s, of 64
-// 0.24 to 2.4 s, of 256 0.21 to 2.0 s, of 1,024 0.18 to 2.0 s, the run
-// without flushes 0.14 to 1.5 s. Each flush of a batch (syncfs) waits for
-// every dirty page of the file system, 25 to 50 ms here, so the count of
-// flushes tells: `make bench`'s 2,000 files took 1.59 x the run without
-// flushes in batches of 256 (8 flushes) and 1.47 x in batches of 512 (4),
-// in the same quarter of an hour. 512 open temporaries (each batch holds
-// its files open until its flush) stay below the descriptors that a
+// The limits: the run's cost is the count of flushes, each of which waits
+// for every dirty page of the file system (the figures that chose 512 are
+// in docs/benchmarks.md, "Durable runs"). 512 open temporaries (each batch
+// holds its files open until its flush) stay below the descriptors that a
 // process may hold on POSIX (1,024 by default), with room for the walk's
 // pinned folders. 8 MiB bound the time of one flush, during which the
 // window cannot answer (about a quarter of a second on the spinning disk of

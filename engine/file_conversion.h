@@ -17,7 +17,7 @@ namespace engine {
 // What a course file asks of the update.
 enum class FileNeed {
   None,          // it holds no detection pattern
-  Update,        // it holds `indexOf("\\")` or `lastIndexOf("\\")`
+  Update,        // it holds a detection pattern (patterns::kDetected)
   NotPlainFile,  // a link (on Windows any reparse point), or a device such as
                  // "con.js", a pipe (platform::FileError::NotPlainFile):
                  // nothing is read through it, and UpdateFile fails it

@@ -14,8 +14,8 @@
 
 namespace engine {
 
-// Finds `indexOf("\\")` or `lastIndexOf("\\")` (each backslash one byte),
-// byte for byte, without regard to double-byte characters.
+// Finds the detection patterns (patterns::kDetected) byte for byte,
+// without regard to double-byte characters.
 class DetectionScanner {
  public:
   // Scans the next `size` bytes; returns true once a pattern has been seen.
