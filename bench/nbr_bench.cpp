@@ -173,8 +173,7 @@ int main(int argc, char** argv) {
     } else if (mode == "run" && (args.size() == 1 || args.size() == 2)) {
       CountingSink sink;
       std::int32_t count = 0;
-      engine::FixedRoutines routines(false, codePage);
-      engine::UpdateRun run{routines, count, sink};
+      engine::UpdateRun run{false, codePage, count, sink};
       if (args.size() == 2) run.limits.files = std::stoul(args[1]);
       FlushCounter flushes;
       engine::UpdateFolder(args[0], 0, run);

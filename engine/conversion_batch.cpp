@@ -5,9 +5,14 @@
 
 namespace engine {
 
-ConversionBatch::ConversionBatch(FileRoutines& routines, std::int32_t& convertedCount, ProgressSink& log,
-                                 Heartbeat* heartbeat, BatchLimits limits)
-    : routines_(routines), convertedCount_(convertedCount), log_(log), heartbeat_(heartbeat), limits_(limits) {}
+ConversionBatch::ConversionBatch(bool keepBackup, const platform::CodePage& codePage, std::int32_t& convertedCount,
+                                 ProgressSink& log, Heartbeat* heartbeat, BatchLimits limits)
+    : keepBackup_(keepBackup),
+      codePage_(codePage),
+      convertedCount_(convertedCount),
+      log_(log),
+      heartbeat_(heartbeat),
+      limits_(limits) {}
 
 ConversionBatch::~ConversionBatch() = default;
 
@@ -21,8 +26,9 @@ void ConversionBatch::Treat(const std::string& folder, const std::string& path, 
   auto conversion = std::make_unique<Conversion>();
   bool converted = false;
   try {
-    if (!routines_.NeedsUpdate(path)) return;
-    converted = routines_.ConvertFile(path, *conversion);
+    if (heartbeat_ != nullptr) heartbeat_->Beat();
+    if (!NeedsUpdate(path)) return;
+    converted = conversion->Write(path, keepBackup_, codePage_, heartbeat_);
   } catch (const platform::IoError&) {
     // Not handled here: the run ends on it, but only once the files before
     // this one are where the file-by-file update would have left them.

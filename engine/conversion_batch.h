@@ -36,11 +36,12 @@ inline constexpr BatchLimits kBatchLimits{512, std::uint64_t(8) << 20};
 
 class ConversionBatch {
  public:
-  // The batch of `routines`' conversions, logging into `log` and counting
-  // into `convertedCount`; `heartbeat` (when given, not owned) beats
-  // during its flush and its renames.
-  ConversionBatch(FileRoutines& routines, std::int32_t& convertedCount, ProgressSink& log, Heartbeat* heartbeat,
-                  BatchLimits limits);
+  // The batch of a run's conversions (with `keepBackup` and `codePage`),
+  // logging into `log` and counting into `convertedCount`; `heartbeat`
+  // (when given, not owned) beats before each file, between a
+  // conversion's chunks, and during the batch's flush and its renames.
+  ConversionBatch(bool keepBackup, const platform::CodePage& codePage, std::int32_t& convertedCount,
+                  ProgressSink& log, Heartbeat* heartbeat, BatchLimits limits);
   ConversionBatch(const ConversionBatch&) = delete;
   ConversionBatch& operator=(const ConversionBatch&) = delete;
   // Removes the temporaries of the files not completed: they stay as they
@@ -49,7 +50,7 @@ class ConversionBatch {
 
   // Treats the course file `path` of the folder `folder` at `depth`, next
   // in walk order: when `spelled` is false, a failure; else NeedsUpdate,
-  // and where true ConvertFile into the batch (a false answer is a
+  // and where true Conversion::Write into the batch (a false answer is a
   // failure). Completes the batch when it is full. Throws platform::IoError
   // from NeedsUpdate or the conversion after completing the files before
   // it (Complete), which then throws first when it fails itself.
@@ -77,7 +78,8 @@ class ConversionBatch {
     std::unique_ptr<Conversion> conversion;  // null: a failure to log
   };
   void Add(const std::string& folder, Entry entry);
-  FileRoutines& routines_;
+  bool keepBackup_;
+  platform::CodePage codePage_;
   std::int32_t& convertedCount_;
   ProgressSink& log_;
   Heartbeat* heartbeat_;

@@ -97,10 +97,4 @@ bool UpdateFile(const std::string& path, bool keepBackup, const platform::CodePa
   return conversion.Commit();
 }
 
-bool FixedRoutines::NeedsUpdate(const std::string& path) { return engine::NeedsUpdate(path); }
-
-bool FixedRoutines::ConvertFile(const std::string& path, Conversion& into) {
-  return into.Write(path, keepBackup_, codePage_, heartbeat_);
-}
-
 }  // namespace engine

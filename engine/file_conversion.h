@@ -98,22 +98,6 @@ class Conversion {
   std::unique_ptr<platform::TemporaryFile> temporary_;  // removed unless committed
 };
 
-// The per-file routines of a run with one backup switch and code page
-// throughout: NeedsUpdate and Conversion::Write above.
-class FixedRoutines : public FileRoutines {
- public:
-  // `heartbeat` (when given, not owned) beats while files are converted.
-  FixedRoutines(bool keepBackup, const platform::CodePage& codePage, Heartbeat* heartbeat = nullptr)
-      : keepBackup_(keepBackup), codePage_(codePage), heartbeat_(heartbeat) {}
-  bool NeedsUpdate(const std::string& path) override;
-  bool ConvertFile(const std::string& path, Conversion& into) override;
-
- private:
-  bool keepBackup_;
-  platform::CodePage codePage_;
-  Heartbeat* heartbeat_;
-};
-
 // Puts right the temporary `temporaryPath` (IsTemporaryName of its name)
 // left by an interrupted UpdateFile: when its file's own name is missing
 // (the run stopped between the two renames), the temporary takes that name;

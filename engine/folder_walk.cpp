@@ -93,7 +93,7 @@ class FolderRefusals {
 }  // namespace
 
 void UpdateFolder(const std::string& folder, int depth, UpdateRun& run) {
-  ConversionBatch batch(run.routines, run.convertedCount, run.log, run.heartbeat, run.limits);
+  ConversionBatch batch(run.keepBackup, run.codePage, run.convertedCount, run.log, run.heartbeat, run.limits);
   auto treat = [&batch](const std::string& in, const std::string& path, int fileDepth, bool spelled) {
     batch.Treat(in, path, fileDepth, spelled);
   };

@@ -128,8 +128,8 @@ int RunUnattended(const UnattendedRun& run) {
         if (lines.counts.failed > 0) code = kExitFailedFiles;
       } else {
         std::int32_t convertedCount = 0;
-        engine::FixedRoutines fixed(run.keepBackup, platform::CodePage::Ansi());
-        engine::UpdateRun update{.routines = run.routines != nullptr ? *run.routines : fixed,
+        engine::UpdateRun update{.keepBackup = run.keepBackup,
+                                 .codePage = platform::CodePage::Ansi(),
                                  .convertedCount = convertedCount,
                                  .log = lines,
                                  .heartbeat = run.heartbeat};

@@ -33,8 +33,7 @@ class FolderWalkTest : public nbrtest::TempFolderTest {
  protected:
   std::vector<std::wstring> Walk(bool keepBackup = false) {
     nbrtest::VectorSink log;
-    engine::FixedRoutines routines(keepBackup, platform::CodePage::ShiftJis());
-    engine::UpdateRun run{routines, count, log};
+    engine::UpdateRun run{keepBackup, platform::CodePage::ShiftJis(), count, log};
     engine::UpdateFolder(dir.path(), 0, run);
     return log.Lines();
   }
@@ -161,8 +160,7 @@ TEST_F(FolderWalkTest, EmptyOrMissingFoldersLogNothing) {
   EXPECT_TRUE(Walk().empty());
   EXPECT_EQ(ReadBytes(dir / "plain.js"), "var a = 1;\n");
   nbrtest::VectorSink log;
-  engine::FixedRoutines routines(false, platform::CodePage::ShiftJis());
-  engine::UpdateRun run{routines, count, log};
+  engine::UpdateRun run{false, platform::CodePage::ShiftJis(), count, log};
   engine::UpdateFolder(dir / "missing", 0, run);
   EXPECT_TRUE(log.files.empty());
 }
@@ -292,8 +290,7 @@ TEST_F(FolderWalkTest, CheckLogsWhatTheUpdateWouldChangeOrFail) {
   auto outcomes = [this](bool update) {
     nbrtest::VectorSink sink;
     if (update) {
-      engine::FixedRoutines routines(false, platform::CodePage::ShiftJis());
-      engine::UpdateRun run{routines, count, sink};
+      engine::UpdateRun run{false, platform::CodePage::ShiftJis(), count, sink};
       engine::UpdateFolder(dir.path(), 0, run);
     } else {
       engine::CheckFolder(dir.path(), 0, sink, platform::CodePage::ShiftJis());

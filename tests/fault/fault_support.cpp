@@ -157,7 +157,7 @@ std::map<std::string, engine::Outcome> Outcomes(const VectorSink& sink, const st
 }
 
 TestRun::TestRun(bool keepBackup)
-    : routines(keepBackup, platform::CodePage::ShiftJis()), run{routines, count, sink} {}
+    : run{keepBackup, platform::CodePage::ShiftJis(), count, sink} {}
 
 HoldBudget::HoldBudget(unsigned milliseconds)
     : previousBudget_(platform::SetHoldBudget(milliseconds)), previousHeartbeat_(platform::SetHoldHeartbeat(this)) {}

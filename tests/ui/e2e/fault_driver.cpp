@@ -178,7 +178,7 @@ FaultPlan Plan(const char* line) {
 // of the new ver.txt (both written to a temporary first); in the undo, a
 // course file held for good, and a backup that cannot be deleted once its
 // file is back. In the window: the same rename and write, and ver.txt
-// unreadable when the file is chosen; with /SILENT (the window's routines)
+// unreadable when the file is chosen; with /SILENT (the window's heartbeat)
 // the new ver.txt's write and the held rename.
 struct ChosenPlan {
   Face face;

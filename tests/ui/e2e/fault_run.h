@@ -29,7 +29,7 @@ inline constexpr int kStartSeconds = 300;
 inline constexpr int kWaitSeconds = 300;
 
 // The program's faces: started with /VERYSILENT (no window), with /SILENT
-// (the window shows the run, the window's own per-file routines convert,
+// (the window shows the run and beats its heartbeat,
 // no box), or without switches and worked in its window.
 enum class Face { Unattended, Silent, Window };
 
