@@ -33,6 +33,7 @@
 #include "platform/files.h"
 #include "platform/io_error.h"
 #include "platform/path.h"
+#include "tests/support/reference_update.h"
 
 namespace {
 
@@ -159,7 +160,7 @@ int main(int argc, char** argv) {
       Convert(args[0], args[1], codePage);
     } else if (mode == "update" && !args.empty()) {
       for (const std::string& file : args) {
-        if (!engine::UpdateFile(file, false, codePage)) {
+        if (!nbrtest::ReferenceUpdateFile(file, false, codePage)) {
           std::fprintf(stderr, "nbr_bench: cannot convert %s\n", file.c_str());
           return 1;
         }

@@ -2,7 +2,8 @@
 // its temporary, then one flush (platform::FlushTogether) for the whole
 // batch, then each file's renames and log line, in the walk's order. A
 // file's outcome, its line and its number are those that the file-by-file
-// update (UpdateFile for each) gives.
+// update gives (tests/support/reference_update.h: each file written,
+// flushed and renamed on its own).
 #pragma once
 
 #include <cstddef>

@@ -13,7 +13,7 @@ CheckVerdict CheckFile(const std::string& path, const platform::CodePage& codePa
     case FileNeed::NotPlainFile: return CheckVerdict::Fails;
     case FileNeed::Update: break;
   }
-  // The refusals of UpdateFile that come before anything is written.
+  // The refusals of a Conversion that come before anything is written.
   const std::string backup = BackupNameOf(path);
   const std::string temporary = TemporaryNameOf(path);
   if (platform::GetAttributes(backup) != platform::kNoSuchFile) return CheckVerdict::Fails;

@@ -14,7 +14,7 @@ enum class CheckVerdict {
   Fails,      // the update would log it as failed
 };
 
-// Returns what UpdateFile (either backup switch, `codePage`) would make of
+// Returns what a Conversion (either backup switch, `codePage`) would make of
 // the course file `path`:
 //   - Fails when it is no plain file (NeedOf), or holds a detection pattern
 //     and its backup name is taken, its temporary's or its backup's name is

@@ -89,12 +89,4 @@ bool Conversion::Commit() {
   return true;
 }
 
-bool UpdateFile(const std::string& path, bool keepBackup, const platform::CodePage& codePage,
-                Heartbeat* heartbeat) {
-  Conversion conversion;
-  if (!conversion.Write(path, keepBackup, codePage, heartbeat)) return false;
-  ThrowIfFailed(conversion.file().Flush(), IoOperation::Flush, path, conversion.temporaryPath());
-  return conversion.Commit();
-}
-
 }  // namespace engine

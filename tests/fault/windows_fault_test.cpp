@@ -22,6 +22,7 @@
 #include "tests/fault/scanner.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/reference_conversion.h"
+#include "tests/support/reference_update.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -233,7 +234,7 @@ TEST_F(TempFolderTest, ReadOnlyBackupStaysWithoutWaiting) {
   WriteBytes(dir / "ro.js", CourseText(2000, 2, 3));
   ASSERT_TRUE(platform::SetAttributes(dir / "ro.js", platform::kAttrReadOnly).ok());
   const HoldBudget budget(platform::kDefaultHoldBudgetMs);
-  EXPECT_TRUE(engine::UpdateFile(dir / "ro.js", false, kShiftJis));
+  EXPECT_TRUE(nbrtest::ReferenceUpdateFile(dir / "ro.js", false, kShiftJis));
   EXPECT_NE(platform::GetAttributes(dir / "ro_v1_0_0.js"), platform::kNoSuchFile);
   EXPECT_EQ(budget.beats, 0);
   platform::SetAttributes(dir / "ro_v1_0_0.js", 0);
@@ -515,7 +516,7 @@ TEST_F(LongPathTest, DeviceNamesAreFailedFilesAndTheRunGoesOn) {
   const platform::OsStatus opened = in.Open(dir / "nul.js");
   EXPECT_EQ(opened.condition(), platform::FileError::NotPlainFile) << opened.code();
   EXPECT_TRUE(engine::NeedsUpdate(dir / "nul.js"));
-  EXPECT_FALSE(engine::UpdateFile(dir / "nul.js", false, kShiftJis));
+  EXPECT_FALSE(nbrtest::ReferenceUpdateFile(dir / "nul.js", false, kShiftJis));
   EXPECT_EQ(ReadWide(dir / "nul.js"), kHit);
 }
 
