@@ -1,7 +1,7 @@
 // Runs the engine on given paths, for the benchmarks: nbr_bench MODE ARGS
 //   convert IN OUT   streams IN through the converter into OUT in the
 //                    engine's chunks, without the flush and the renames
-//   update FILE...   UpdateFile on each file, no backup kept
+//   update FILE...   nbrtest::ReferenceUpdateFile on each file, no backup kept
 //   detect FILE...   NeedsUpdate on each file; prints how many need it
 //   walk FOLDER      the walk's listings and name tests alone, reading no
 //                    file; prints how many course files it met

@@ -4,10 +4,12 @@
 #include <optional>
 #include <string>
 
+#include "engine/course_names.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
 #include "platform/io_error.h"
 #include "platform/path.h"
+#include "platform/refusal.h"
 #include "platform/temporary_file.h"
 
 namespace install {
@@ -109,7 +111,7 @@ std::optional<std::string> ReadSmallFile(const std::string& path, bool missingIs
 // takes the name `path`: replacing the file there (`replace`), or only
 // where the name is free. A leftover of the temporary is removed first.
 void WriteWhole(const std::string& path, const std::string& bytes, bool replace) {
-  const std::string temporaryPath = platform::TemporaryNameOf(path);
+  const std::string temporaryPath = engine::TemporaryNameOf(path);
   platform::RemoveLeftover(temporaryPath);  // left by a crash, if any
   platform::TemporaryFile temporary;
   // The failures on the temporary name it: a name still taken (a folder)

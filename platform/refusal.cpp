@@ -1,6 +1,7 @@
 #include "platform/refusal.h"
 
 #include "platform/backend.h"
+#include "platform/files.h"
 
 namespace platform {
 
@@ -11,6 +12,23 @@ OsStatus RefuseChange(NameChange change, FileAttributes attributes) {
     case Refusal::None: break;
   }
   return OsStatus();
+}
+
+OsStatus RemoveLeftover(const std::string& temporaryPath) {
+  // The name is the program's own: the read-only bit that would refuse its
+  // deletion is cleared. Anything else (a folder, a link) is RemoveFile's.
+  const FileAttributes attributes = GetAttributes(temporaryPath);
+  if (RefusalOf(NameChange::Delete, attributes) == Refusal::ReadOnly) {
+    SetAttributes(temporaryPath, attributes & ~kAttrReadOnly);
+  }
+  return RemoveFile(temporaryPath);
+}
+
+bool NameUnusable(const OsStatus& created, const std::string& name) {
+  if (created.ok()) return false;
+  const FileError condition = created.condition();
+  return condition == FileError::NameTooLong || condition == FileError::AlreadyExists ||
+         GetAttributes(name) != kNoSuchFile;
 }
 
 }  // namespace platform
