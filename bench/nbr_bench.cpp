@@ -1,7 +1,7 @@
 // Runs the engine on given paths, for the benchmarks: nbr_bench MODE ARGS
 //   convert IN OUT   streams IN through the converter into OUT in the
 //                    engine's chunks, without the flush and the renames
-//   update FILE...   UpdateFile on each file, no backup kept
+//   update FILE...   nbrtest::ReferenceUpdateFile on each file, no backup kept
 //   detect FILE...   NeedsUpdate on each file; prints how many need it
 //   walk FOLDER      the walk's listings and name tests alone, reading no
 //                    file; prints how many course files it met
@@ -33,6 +33,7 @@
 #include "platform/files.h"
 #include "platform/io_error.h"
 #include "platform/path.h"
+#include "tests/support/reference_update.h"
 
 namespace {
 
@@ -159,7 +160,7 @@ int main(int argc, char** argv) {
       Convert(args[0], args[1], codePage);
     } else if (mode == "update" && !args.empty()) {
       for (const std::string& file : args) {
-        if (!engine::UpdateFile(file, false, codePage)) {
+        if (!nbrtest::ReferenceUpdateFile(file, false, codePage)) {
           std::fprintf(stderr, "nbr_bench: cannot convert %s\n", file.c_str());
           return 1;
         }
@@ -173,8 +174,7 @@ int main(int argc, char** argv) {
     } else if (mode == "run" && (args.size() == 1 || args.size() == 2)) {
       CountingSink sink;
       std::int32_t count = 0;
-      engine::FixedRoutines routines(false, codePage);
-      engine::UpdateRun run{routines, count, sink};
+      engine::UpdateRun run{false, codePage, count, sink};
       if (args.size() == 2) run.limits.files = std::stoul(args[1]);
       FlushCounter flushes;
       engine::UpdateFolder(args[0], 0, run);

@@ -1,17 +1,25 @@
 #include "engine/conversion_batch.h"
 
+#include "engine/conversion_compare.h"
+
 #include "platform/flush_together.h"
 #include "platform/io_error.h"
 
 namespace engine {
 
-ConversionBatch::ConversionBatch(FileRoutines& routines, std::int32_t& convertedCount, ProgressSink& log,
-                                 Heartbeat* heartbeat, BatchLimits limits)
-    : routines_(routines), convertedCount_(convertedCount), log_(log), heartbeat_(heartbeat), limits_(limits) {}
+ConversionBatch::ConversionBatch(bool keepBackup, const platform::CodePage& codePage, std::int32_t& convertedCount,
+                                 ProgressSink& log, Heartbeat* heartbeat, BatchLimits limits)
+    : keepBackup_(keepBackup),
+      codePage_(codePage),
+      convertedCount_(convertedCount),
+      log_(log),
+      heartbeat_(heartbeat),
+      limits_(limits) {}
 
 ConversionBatch::~ConversionBatch() = default;
 
-void ConversionBatch::Treat(const std::string& folder, const std::string& path, int depth, bool spelled) {
+void ConversionBatch::Treat(const std::string& folder, const std::string& path, int depth, bool spelled,
+                            bool collides) {
   // A name that the code page cannot spell reaches no file: the file
   // cannot be treated, and is logged as failed under the listing's name.
   if (!spelled) {
@@ -21,8 +29,12 @@ void ConversionBatch::Treat(const std::string& folder, const std::string& path, 
   auto conversion = std::make_unique<Conversion>();
   bool converted = false;
   try {
-    if (!routines_.NeedsUpdate(path)) return;
-    converted = routines_.ConvertFile(path, *conversion);
+    if (heartbeat_ != nullptr) heartbeat_->Beat();
+    if (!NeedsUpdate(path)) return;
+    // A file whose names collide is not written, unless it is in its
+    // final form already, which needs nothing.
+    if (collides && ConversionMatches(path, path, codePage_)) return;
+    converted = !collides && conversion->Write(path, keepBackup_, codePage_, heartbeat_);
   } catch (const platform::IoError&) {
     // Not handled here: the run ends on it, but only once the files before
     // this one are where the file-by-file update would have left them.

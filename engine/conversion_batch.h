@@ -2,7 +2,8 @@
 // its temporary, then one flush (platform::FlushTogether) for the whole
 // batch, then each file's renames and log line, in the walk's order. A
 // file's outcome, its line and its number are those that the file-by-file
-// update (UpdateFile for each) gives.
+// update gives (tests/support/reference_update.h: each file written,
+// flushed and renamed on its own).
 #pragma once
 
 #include <cstddef>
@@ -24,16 +25,10 @@ struct BatchLimits {
   std::uint64_t bytes;
 };
 
-// Measured natively (bench/: `nbr_bench run FOLDER N`, 2,000 files of
-// 8 KiB in one folder, a shared virtual machine; see docs/benchmarks.md):
-// batches of 1 file took 15.5 to 18.3 s, of 16 files 0.43 to 3 s, of 64
-// 0.24 to 2.4 s, of 256 0.21 to 2.0 s, of 1,024 0.18 to 2.0 s, the run
-// without flushes 0.14 to 1.5 s. Each flush of a batch (syncfs) waits for
-// every dirty page of the file system, 25 to 50 ms here, so the count of
-// flushes tells: `make bench`'s 2,000 files took 1.59 x the run without
-// flushes in batches of 256 (8 flushes) and 1.47 x in batches of 512 (4),
-// in the same quarter of an hour. 512 open temporaries (each batch holds
-// its files open until its flush) stay below the descriptors that a
+// The limits: the run's cost is the count of flushes, each of which waits
+// for every dirty page of the file system (the figures that chose 512 are
+// in docs/benchmarks.md, "Durable runs"). 512 open temporaries (each batch
+// holds its files open until its flush) stay below the descriptors that a
 // process may hold on POSIX (1,024 by default), with room for the walk's
 // pinned folders. 8 MiB bound the time of one flush, during which the
 // window cannot answer (about a quarter of a second on the spinning disk of
@@ -42,11 +37,12 @@ inline constexpr BatchLimits kBatchLimits{512, std::uint64_t(8) << 20};
 
 class ConversionBatch {
  public:
-  // The batch of `routines`' conversions, logging into `log` and counting
-  // into `convertedCount`; `heartbeat` (when given, not owned) beats
-  // during its flush and its renames.
-  ConversionBatch(FileRoutines& routines, std::int32_t& convertedCount, ProgressSink& log, Heartbeat* heartbeat,
-                  BatchLimits limits);
+  // The batch of a run's conversions (with `keepBackup` and `codePage`),
+  // logging into `log` and counting into `convertedCount`; `heartbeat`
+  // (when given, not owned) beats before each file, between a
+  // conversion's chunks, and during the batch's flush and its renames.
+  ConversionBatch(bool keepBackup, const platform::CodePage& codePage, std::int32_t& convertedCount,
+                  ProgressSink& log, Heartbeat* heartbeat, BatchLimits limits);
   ConversionBatch(const ConversionBatch&) = delete;
   ConversionBatch& operator=(const ConversionBatch&) = delete;
   // Removes the temporaries of the files not completed: they stay as they
@@ -55,12 +51,15 @@ class ConversionBatch {
 
   // Treats the course file `path` of the folder `folder` at `depth`, next
   // in walk order: when `spelled` is false, a failure; else NeedsUpdate,
-  // and where true ConvertFile into the batch (a false answer is a
+  // and where true Conversion::Write into the batch (a false answer is a
   // failure; a file whose conversion changes no byte, Conversion::changes,
-  // is passed over without a line). Completes the batch when it is full. Throws platform::IoError
+  // is passed over without a line); when `collides` (its own, backup or
+  // temporary name is another entry's), a failure before anything is
+  // written, unless its conversion changes no byte. Completes the batch
+  // when it is full. Throws platform::IoError
   // from NeedsUpdate or the conversion after completing the files before
   // it (Complete), which then throws first when it fails itself.
-  void Treat(const std::string& folder, const std::string& path, int depth, bool spelled);
+  void Treat(const std::string& folder, const std::string& path, int depth, bool spelled, bool collides = false);
   // Logs `path` (of the folder `folder`, at `depth`) as failed, next in
   // walk order: a file that cannot be treated, or a folder that cannot be
   // entered.
@@ -84,7 +83,8 @@ class ConversionBatch {
     std::unique_ptr<Conversion> conversion;  // null: a failure to log
   };
   void Add(const std::string& folder, Entry entry);
-  FileRoutines& routines_;
+  bool keepBackup_;
+  platform::CodePage codePage_;
   std::int32_t& convertedCount_;
   ProgressSink& log_;
   Heartbeat* heartbeat_;

@@ -52,6 +52,8 @@ bool IsBackupOfTreatedName(std::string_view name) {
 }
 
 
+std::string TemporaryNameOf(const std::string& path) { return path + std::string(kTemporarySuffix); }
+
 bool IsTemporaryName(std::string_view name) {
   return EndsWith(name, kTemporarySuffix) && IsTreatedName(name.substr(0, name.size() - kTemporarySuffix.size()));
 }

@@ -6,16 +6,17 @@
 #include <string>
 #include <string_view>
 
-#include "platform/temporary_file.h"
 
 namespace engine {
 
 // The text that a backup name puts before the extension.
 inline constexpr std::string_view kBackupSuffix = "_v1_0_0";
-// The temporary that a conversion writes is named as every temporary beside
-// a file: platform::TemporaryNameOf, `path` + platform::kTemporarySuffix.
-using platform::kTemporarySuffix;
-using platform::TemporaryNameOf;
+// The text that the name of a temporary beside a file appends to the file's
+// name ("a.js" gets "a.js.nbrtmp", "ver.txt" "ver.txt.nbrtmp").
+inline constexpr std::string_view kTemporarySuffix = ".nbrtmp";
+
+// Returns the name of the temporary beside `path`: `path` + kTemporarySuffix.
+std::string TemporaryNameOf(const std::string& path);
 
 // Returns true for a name whose extension (from its last ".") is ".js" or
 // ".htm", ASCII letters in any case: "A.HTM", "b.Js" and ".htm" are course

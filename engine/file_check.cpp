@@ -14,8 +14,8 @@ CheckVerdict CheckFile(const std::string& path, const platform::CodePage& codePa
     case FileNeed::Update: break;
   }
   // A file in its final form is left alone whatever its names, as
-  // Conversion::Write leaves it; then the refusals of UpdateFile that come
-  // before anything is written.
+  // Conversion::Write leaves it; then the refusals of a Conversion that
+  // come before anything is written.
   if (ConversionMatches(path, path, codePage)) return CheckVerdict::Unchanged;
   const std::string backup = BackupNameOf(path);
   const std::string temporary = TemporaryNameOf(path);

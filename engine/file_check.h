@@ -14,7 +14,7 @@ enum class CheckVerdict {
   Fails,      // the update would log it as failed
 };
 
-// Returns what UpdateFile (either backup switch, `codePage`) would make of
+// Returns what a Conversion (either backup switch, `codePage`) would make of
 // the course file `path`:
 //   - Fails when it is no plain file (NeedOf);
 //   - Unchanged when it holds no detection pattern, or when its conversion

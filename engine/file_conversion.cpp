@@ -7,6 +7,7 @@
 #include "platform/file_stream.h"
 #include "platform/files.h"
 #include "platform/io_error.h"
+#include "platform/refusal.h"
 #include "platform/temporary_file.h"
 
 namespace engine {
@@ -103,21 +104,6 @@ bool Conversion::Commit() {
   }
   if (!keepBackup_) platform::RemoveFile(backup);  // a read-only backup stays
   return true;
-}
-
-bool UpdateFile(const std::string& path, bool keepBackup, const platform::CodePage& codePage,
-                Heartbeat* heartbeat) {
-  Conversion conversion;
-  if (!conversion.Write(path, keepBackup, codePage, heartbeat)) return false;
-  if (!conversion.changes()) return true;
-  ThrowIfFailed(conversion.file().Flush(), IoOperation::Flush, path, conversion.temporaryPath());
-  return conversion.Commit();
-}
-
-bool FixedRoutines::NeedsUpdate(const std::string& path) { return engine::NeedsUpdate(path); }
-
-bool FixedRoutines::ConvertFile(const std::string& path, Conversion& into) {
-  return into.Write(path, keepBackup_, codePage_, heartbeat_);
 }
 
 }  // namespace engine

@@ -17,10 +17,10 @@ namespace engine {
 // What a course file asks of the update.
 enum class FileNeed {
   None,          // it holds no detection pattern
-  Update,        // it holds `indexOf("\\")` or `lastIndexOf("\\")`
+  Update,        // it holds a detection pattern (patterns::kDetected)
   NotPlainFile,  // a link (on Windows any reparse point), or a device such as
                  // "con.js", a pipe (platform::FileError::NotPlainFile):
-                 // nothing is read through it, and UpdateFile fails it
+                 // nothing is read through it, and its Conversion fails it
 };
 
 // Returns what the file `path` asks of the update, opening it once: a plain
@@ -30,49 +30,44 @@ enum class FileNeed {
 FileNeed NeedOf(const std::string& path);
 
 // Returns true when NeedOf(path) is not FileNeed::None: a file that is no
-// plain file counts too, so that UpdateFile fails it and the walk logs it
+// plain file counts too, so that its conversion fails it and the walk logs it
 // as failed and goes on.
 // Throws platform::IoError when the file cannot be opened or read.
 bool NeedsUpdate(const std::string& path);
 
-// Converts the file `path` (for which NeedsUpdate answered true) on its
-// own, with a flush of its own: Conversion::Write, its temporary's flush,
-// Conversion::Commit. The converted text goes to a fresh temporary file
-// beside it, flushed to disk;
-// then the original is moved to its backup name and the temporary takes the
-// original's name; the backup is deleted unless `keepBackup` (a failed
-// deletion is ignored). Returns false, changing nothing, when the original
-// cannot be moved to its backup name (the name is taken, the file is in use,
-// access is denied), when it is no plain file (nothing is read through a
-// link or from a device), when the temporary's or the backup's name would
-// be longer than the system accepts, or when the temporary's name is taken
-// (a folder, a link, a leftover that the walk could not remove). Returns
-// true, changing nothing, when the conversion would change no byte of the
-// file (Conversion::changes), whatever its names. A rename or deletion that
-// another program's momentary hold refuses is retried first
-// (platform/retry.h). Throws platform::IoError on any other failure, after
+// How a file is written safely, in two steps, so that one flush can make
+// the temporaries of many files durable between them
+// (engine/conversion_batch.h): Write converts the file into a fresh
+// temporary beside it, which stays open; once its data is durable, Commit
+// moves the original to its backup name and the temporary to the
+// original's name, and deletes the backup unless `keepBackup` (a failed
+// deletion is ignored). Destroyed before Commit, it removes the temporary:
+// the file is as it was.
+//
+// A file is not converted, nothing changed, when the original cannot be
+// moved to its backup name (the name is taken, the file is in use, access
+// is denied), when it is no plain file (nothing is read through a link or
+// from a device), when the temporary's or the backup's name would be longer
+// than the system accepts, or when the temporary's name is taken (a
+// folder, a link, a leftover that the walk could not remove). A file whose
+// conversion would change no byte (Conversion::changes) is left as it is,
+// whatever its names. A rename or deletion that another program's
+// momentary hold refuses is retried first (platform/retry.h). Any other
+// failure throws platform::IoError, after
 // putting the original content back under its own name; the error names
-// `path`, and the temporary too when the failure was on that. When the
+// the file, and the temporary too when the failure was on that. When the
 // original cannot be put back either, the converted text stays under the
 // temporary's name for RecoverTemporary.
 //
 // The temporary is named TemporaryNameOf(path), an extension that the walk
 // never treats; a crash can leave it behind, and RecoverTemporary puts that
-// right. `heartbeat` (when given, not owned) beats after each chunk written.
-bool UpdateFile(const std::string& path, bool keepBackup, const platform::CodePage& codePage,
-                Heartbeat* heartbeat = nullptr);
-
-// UpdateFile in two steps, so that one flush can make the temporaries of
-// many files durable between them (engine/conversion_batch.h): Write
-// converts the file into its temporary, which stays open; once its data is
-// durable, Commit makes the renames. Destroyed before Commit, it removes
-// the temporary: the file is as it was.
+// right.
 class Conversion {
  public:
   // Converts `path` (for which NeedsUpdate answered true) into a fresh
   // temporary beside it, and starts writing it out
   // (OutputFile::StartWriteOut); the temporary stays open. Returns false,
-  // creating nothing, in UpdateFile's cases that are found before its
+  // creating nothing, in the cases above that are found before the
   // renames: the backup's name is taken, `path` is no plain file, the
   // temporary's or the backup's name would be too long, the temporary's
   // name is taken. A file whose conversion changes no byte (a detection
@@ -96,11 +91,10 @@ class Conversion {
   // The bytes written into the temporary.
   std::uint64_t size() const { return size_; }
   // Requires Write's success with changes(), and the temporary's data
-  // durable. Closes the
-  // temporary and makes UpdateFile's renames and the backup's deletion
-  // (unless Write's `keepBackup`): returns false, removing the temporary,
-  // when the original cannot be moved to its backup name; throws
-  // platform::IoError as UpdateFile does.
+  // durable. Closes the temporary and makes the renames and the backup's
+  // deletion (unless Write's `keepBackup`): returns false, removing the
+  // temporary, when the original cannot be moved to its backup name;
+  // throws platform::IoError as above.
   bool Commit();
 
  private:
@@ -115,24 +109,8 @@ class Conversion {
   std::unique_ptr<platform::TemporaryFile> temporary_;  // removed unless committed
 };
 
-// The per-file routines of a run with one backup switch and code page
-// throughout: NeedsUpdate and Conversion::Write above.
-class FixedRoutines : public FileRoutines {
- public:
-  // `heartbeat` (when given, not owned) beats while files are converted.
-  FixedRoutines(bool keepBackup, const platform::CodePage& codePage, Heartbeat* heartbeat = nullptr)
-      : keepBackup_(keepBackup), codePage_(codePage), heartbeat_(heartbeat) {}
-  bool NeedsUpdate(const std::string& path) override;
-  bool ConvertFile(const std::string& path, Conversion& into) override;
-
- private:
-  bool keepBackup_;
-  platform::CodePage codePage_;
-  Heartbeat* heartbeat_;
-};
-
 // Puts right the temporary `temporaryPath` (IsTemporaryName of its name)
-// left by an interrupted UpdateFile: when its file's own name is missing
+// left by an interrupted Conversion: when its file's own name is missing
 // (the run stopped between the two renames), the temporary takes that name;
 // otherwise it is removed, read-only or not. Failures are ignored.
 void RecoverTemporary(const std::string& temporaryPath);

@@ -12,7 +12,7 @@
 namespace engine {
 
 // Returns true when the file `in`, just opened from `path` (which the I/O
-// error names), holds `indexOf("\\")` or `lastIndexOf("\\")` anywhere (a
+// error names), holds a detection pattern (patterns::kDetected) anywhere (a
 // plain byte search), reading no further than the chunk of the first hit.
 // Throws platform::IoError when the file cannot be read.
 bool FileHoldsDetectionPattern(platform::InputFile& in, const std::string& path);

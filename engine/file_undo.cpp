@@ -6,6 +6,7 @@
 #include "platform/file_stream.h"
 #include "platform/files.h"
 #include "platform/io_error.h"
+#include "platform/refusal.h"
 #include "platform/temporary_file.h"
 
 namespace engine {

@@ -5,7 +5,6 @@
 #include "engine/file_check.h"
 #include "engine/file_conversion.h"
 #include "engine/file_undo.h"
-#include "engine/conversion_compare.h"
 #include "engine/folder_names.h"
 #include "platform/files.h"
 #include "platform/path.h"
@@ -107,42 +106,13 @@ class FolderRefusals {
   ProgressSink& log_;
 };
 
-// The run's routines, but for a course file whose update would meet
-// another entry of its folder (FolderNames::Collides): its conversion
-// fails before anything is written or renamed, unless it would change no
-// byte (then, as for any file in its final form, nothing is done and
-// nothing logged, as the check says).
-class CollisionRoutines : public FileRoutines {
- public:
-  CollisionRoutines(FileRoutines& routines, const platform::CodePage& codePage)
-      : routines_(routines), codePage_(codePage) {}
-  // The next file that the batch treats: its listed name and its folder's.
-  void Next(const std::string& name, const FolderNames& names) {
-    name_ = &name;
-    names_ = &names;
-  }
-  bool NeedsUpdate(const std::string& path) override { return routines_.NeedsUpdate(path); }
-  bool ConvertFile(const std::string& path, Conversion& into) override {
-    if (names_->Collides(*name_)) return ConversionMatches(path, path, codePage_);
-    return routines_.ConvertFile(path, into);
-  }
-
- private:
-  FileRoutines& routines_;
-  platform::CodePage codePage_;
-  const std::string* name_ = nullptr;
-  const FolderNames* names_ = nullptr;
-};
-
 }  // namespace
 
 void UpdateFolder(const std::string& folder, int depth, UpdateRun& run) {
-  CollisionRoutines routines(run.routines, run.codePage);
-  ConversionBatch batch(routines, run.convertedCount, run.log, run.heartbeat, run.limits);
-  auto treat = [&batch, &routines](const std::string& in, const std::string& path, int fileDepth,
-                                   const FolderEntry& entry, const FolderNames& names) {
-    routines.Next(entry.name, names);
-    batch.Treat(in, path, fileDepth, entry.spelled);
+  ConversionBatch batch(run.keepBackup, run.codePage, run.convertedCount, run.log, run.heartbeat, run.limits);
+  auto treat = [&batch](const std::string& in, const std::string& path, int fileDepth, const FolderEntry& entry,
+                        const FolderNames& names) {
+    batch.Treat(in, path, fileDepth, entry.spelled, names.Collides(entry.name));
   };
   auto leave = [&batch](const std::string& in) { batch.Leave(in); };
   auto refuse = [&batch](const std::string& parent, const std::string& in, int inDepth) {

@@ -11,21 +11,21 @@
 
 namespace engine {
 
+// An update run's record: what it was asked for, and where it reports.
 struct UpdateRun {
-  FileRoutines& routines;        // NeedsUpdate and UpdateFile for each course file
+  bool keepBackup;               // each converted file's original stays under its backup name
+  platform::CodePage codePage;   // the files' double-byte characters (matches only at a character)
   std::int32_t& convertedCount;  // the run's count; the walk only increments it
   ProgressSink& log;
-  Heartbeat* heartbeat = nullptr;      // beats during a batch's flush and renames
+  Heartbeat* heartbeat = nullptr;     // beats before each file, between chunks, during a batch's flush and renames
   BatchLimits limits = kBatchLimits;  // the size of each batch
-  // The routines' code page: which files would change no byte.
-  platform::CodePage codePage = platform::CodePage::Ansi();
 };
 
 // Treats every course file in `folder` and below, depth-first:
 //   - the folder's whole listing is taken first; then each file that is
 //     neither hidden nor system and whose name the walk treats
 //     (IsTreatedName), in listing order: NeedsUpdate, and where true
-//     UpdateFile (run.routines' when given), logging a success (numbered
+//     the conversion (run.keepBackup, run.codePage), logging a success (numbered
 //     by run.convertedCount) or a failure; a file whose name the ANSI code
 //     page cannot spell, or that the ANSI calls would not reach by its
 //     listed name (FolderEntry::spelled: a refused character, a final "."

@@ -9,13 +9,19 @@
 #include <string_view>
 
 #include "engine/page_buffer.h"
-#include "engine/patterns.h"
 #include "platform/code_page.h"
 
 namespace engine {
 
-// Finds `indexOf("\\")` or `lastIndexOf("\\")` (each backslash one byte),
-// byte for byte, without regard to double-byte characters.
+// A row of the replacement table (engine/patterns.h), which only the
+// converter's source needs whole: each includer of the table pays for the
+// compile-time work on its probes.
+namespace patterns {
+struct Row;
+}  // namespace patterns
+
+// Finds the detection patterns (patterns::kDetected) byte for byte,
+// without regard to double-byte characters.
 class DetectionScanner {
  public:
   // Scans the next `size` bytes; returns true once a pattern has been seen.

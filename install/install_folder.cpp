@@ -4,11 +4,13 @@
 #include <optional>
 #include <string>
 
+#include "engine/course_names.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
 #include "platform/io_error.h"
 #include "platform/path.h"
 #include "platform/replace_file.h"
+#include "platform/refusal.h"
 #include "platform/temporary_file.h"
 
 namespace install {
@@ -110,7 +112,7 @@ std::optional<std::string> ReadSmallFile(const std::string& path, bool missingIs
 // takes the name `path`: replacing the file there (`replace`), or only
 // where the name is free. A leftover of the temporary is removed first.
 void WriteWhole(const std::string& path, const std::string& bytes, bool replace) {
-  const std::string temporaryPath = platform::TemporaryNameOf(path);
+  const std::string temporaryPath = engine::TemporaryNameOf(path);
   platform::RemoveLeftover(temporaryPath);  // left by a crash, if any
   platform::TemporaryFile temporary;
   // The failures on the temporary name it: a name still taken (a folder)
@@ -137,7 +139,7 @@ void WriteNewVersion(const std::string& folder) {
 
 void ExpectNewVersionWritable(const std::string& folder) {
   const std::string path = platform::JoinPath(folder, kVersionFile);
-  const std::string temporaryPath = platform::TemporaryNameOf(path);
+  const std::string temporaryPath = engine::TemporaryNameOf(path);
   // As WriteWhole's create of the temporary, and its replacement, fail.
   ThrowIfFailed(platform::LeftoverRefusal(temporaryPath), IoOperation::Create, path, temporaryPath);
   ThrowIfFailed(platform::ReplacementRefusal(path), IoOperation::Create, path);

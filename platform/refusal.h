@@ -6,6 +6,8 @@
 // attributes (as GetAttributes gives them, not following a link).
 #pragma once
 
+#include <string>
+
 #include "platform/file_attributes.h"
 #include "platform/os_status.h"
 
@@ -45,5 +47,28 @@ constexpr Refusal RefusalOf(NameChange change, FileAttributes attributes) {
 // that bears `attributes` (the backend's code for RefusalOf: EACCES or
 // EISDIR; ERROR_ACCESS_DENIED), or success when it is not refused.
 OsStatus RefuseChange(NameChange change, FileAttributes attributes);
+
+// Removes the file `temporaryPath` that an earlier run left under a
+// temporary's name, clearing its read-only attribute first: the name is the
+// program's own. Fails when the file cannot be removed or the name is not a
+// file's (a folder is never removed).
+OsStatus RemoveLeftover(const std::string& temporaryPath);
+
+// Returns the failure that would keep the name `temporaryPath` taken after
+// RemoveLeftover, so that no temporary could be created there, asking what
+// RemoveLeftover asks and changing nothing: a folder (the refusal rule,
+// the read-only bit aside, which RemoveLeftover clears), or a file that
+// another program holds without sharing its deletion (HoldRefusal).
+// Success where nothing bears the name or RemoveLeftover would free it.
+OsStatus LeftoverRefusal(const std::string& temporaryPath);
+
+// Returns true when `created`, what the create of the fresh file `name`
+// (TemporaryFile::Create) returned, fails because the name cannot be used:
+// it is past the system's limit, or something bears it already. That
+// something may be what the attribute query shows (a folder, whose create
+// is refused as denied), or what only the create meets: Wine follows a
+// Unix link, so that a dangling one reads as nothing (ERROR_FILE_EXISTS).
+// False on success and for any other failure, which is an I/O error.
+bool NameUnusable(const OsStatus& created, const std::string& name);
 
 }  // namespace platform

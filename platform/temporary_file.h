@@ -4,43 +4,14 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "platform/file_stream.h"
 #include "platform/os_status.h"
 
 namespace platform {
 
-// The text that the name of a temporary beside a file appends to the file's
-// name ("a.js" gets "a.js.nbrtmp").
-inline constexpr std::string_view kTemporarySuffix = ".nbrtmp";
-
-// Returns the name of the temporary beside `path`: `path` + kTemporarySuffix.
-std::string TemporaryNameOf(const std::string& path);
-
-// Removes the file `temporaryPath` that an earlier run left under a
-// temporary's name, clearing its read-only attribute first: the name is the
-// program's own. Fails when the file cannot be removed or the name is not a
-// file's (a folder is never removed).
-OsStatus RemoveLeftover(const std::string& temporaryPath);
-
-// Returns true when `created`, what TemporaryFile::Create(`name`)
-// returned, fails because the name cannot be used: it is past the system's
-// limit, or something bears it already. That something may be what the
-// attribute query shows (a folder, whose create is refused as denied), or
-// what only the create meets: Wine follows a Unix link, so that a dangling
-// one reads as nothing (ERROR_FILE_EXISTS). False on success and for any
-// other failure, which is an I/O error.
-bool NameUnusable(const OsStatus& created, const std::string& name);
-
-// Returns the failure that would keep the name `temporaryPath` taken after
-// RemoveLeftover, so that no temporary could be created there, asking what
-// RemoveLeftover asks and changing nothing: a folder (the refusal rule,
-// the read-only bit aside, which RemoveLeftover clears), or a file that
-// another program holds without sharing its deletion (HoldRefusal).
-// Success where nothing bears the name or RemoveLeftover would free it.
-OsStatus LeftoverRefusal(const std::string& temporaryPath);
-
+// (The temporary's name beside a course file: engine::TemporaryNameOf; a
+// leftover's removal and a name that cannot be used: platform/refusal.h.)
 class TemporaryFile {
  public:
   TemporaryFile() = default;

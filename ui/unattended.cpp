@@ -66,7 +66,6 @@ int RunInWindow(UnattendedRun& run) {
   vcl::Application.ShowMainForm();
   vcl::Application.ProcessMessages();
   run.shown = &form->Memo1;
-  run.routines = form;
   run.heartbeat = form;
   int code = kExitDone;
   {

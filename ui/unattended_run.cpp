@@ -138,8 +138,8 @@ int RunUnattended(const UnattendedRun& run) {
         }
       } else {
         std::int32_t convertedCount = 0;
-        engine::FixedRoutines fixed(run.keepBackup, platform::CodePage::Ansi());
-        engine::UpdateRun update{.routines = run.routines != nullptr ? *run.routines : fixed,
+        engine::UpdateRun update{.keepBackup = run.keepBackup,
+                                 .codePage = platform::CodePage::Ansi(),
                                  .convertedCount = convertedCount,
                                  .log = lines,
                                  .heartbeat = run.heartbeat};

@@ -18,11 +18,8 @@ struct UnattendedRun {
   bool check = false;  // change nothing: log each file that needs the update
   // Also shown each file's line (the window's Memo1), not owned; may be null.
   engine::ProgressSink* shown = nullptr;
-  // The per-file routines (the window's), not owned; null: the engine's,
-  // with keepBackup and the ANSI code page.
-  engine::FileRoutines* routines = nullptr;
-  // Beats during a batch's flush and renames (the window's), not owned; may
-  // be null.
+  // Beats before each file, between chunks, during a batch's flush and
+  // renames (the window's), not owned; may be null.
   engine::Heartbeat* heartbeat = nullptr;
   // The log file, not owned; may be null or not open.
   RunLog* log = nullptr;

@@ -83,18 +83,16 @@ void TForm1::Button1Click() {
 void TForm1::QuitBtnClick() { Close(); }
 
 void TForm1::UpdateFolder(const std::string& folder, int depth) {
-  engine::UpdateRun run{.routines = *this, .convertedCount = ConvertedCount, .log = Memo1, .heartbeat = this};
+  // The box takes no input during the run: its state now is the run's.
+  engine::UpdateRun run{.keepBackup = backup.Checked(),
+                        .codePage = platform::CodePage::Ansi(),
+                        .convertedCount = ConvertedCount,
+                        .log = Memo1,
+                        .heartbeat = this};
   engine::UpdateFolder(folder, depth, run);
 }
 
-bool TForm1::NeedsUpdate(const std::string& path) {
-  Beat();
-  return engine::NeedsUpdate(path);
-}
-
-bool TForm1::ConvertFile(const std::string& path, engine::Conversion& into) {
-  return into.Write(path, backup.Checked(), platform::CodePage::Ansi(), this);
-}
+bool TForm1::NeedsUpdate(const std::string& path) { return engine::NeedsUpdate(path); }
 
 void TForm1::Beat() noexcept {
   if (!vcl::Application.Running() || !vcl::Application.AnswerDue()) return;

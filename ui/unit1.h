@@ -15,7 +15,7 @@
 
 namespace ui {
 
-class TForm1 : public vcl::TForm, public engine::FileRoutines, public engine::Heartbeat {
+class TForm1 : public vcl::TForm, public engine::Heartbeat {
  public:
   // Creates the window and its controls from the form description
   // (ui/unit1_layout.h), hidden. Throws std::runtime_error when the system
@@ -76,13 +76,12 @@ class TForm1 : public vcl::TForm, public engine::FileRoutines, public engine::He
   void QuitBtnClick();
 
   // Updates the course files in `folder` and below; see engine::UpdateFolder.
-  // The walk calls NeedsUpdate and ConvertFile below for each course file.
+  // The backup switch is the state of `backup` when the run starts (the
+  // window takes no input during it), the code page the ANSI one; the run
+  // beats this window's heartbeat before each file.
   void UpdateFolder(const std::string& folder, int depth);
-  // See engine::NeedsUpdate; first lets the window answer, when due.
-  bool NeedsUpdate(const std::string& path) override;
-  // See engine::Conversion::Write, with the ANSI code page; the backup
-  // switch is the state of `backup` as this call reads it.
-  bool ConvertFile(const std::string& path, engine::Conversion& into) override;
+  // See engine::NeedsUpdate.
+  bool NeedsUpdate(const std::string& path);
   // See install::CheckInstallFolder, IsOldVersion, WriteNewVersion.
   bool CheckInstallFolder(const std::string& folder);
   bool IsOldVersion(const std::string& folder);

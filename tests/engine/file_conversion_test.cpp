@@ -5,12 +5,13 @@
 #include "platform/files.h"
 #include "platform/io_error.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/reference_update.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
 using engine::NeedsUpdate;
-using engine::UpdateFile;
+using nbrtest::ReferenceUpdateFile;
 using nbrtest::Exists;
 using nbrtest::ReadBytes;
 using nbrtest::WriteBytes;
@@ -52,7 +53,7 @@ TEST_F(FileConversionTest, NeedsUpdateFindsEitherDetectionPatternAnywhere) {
 TEST_F(FileConversionTest, ConvertsAndKeepsOrRemovesTheBackup) {
   for (bool keep : {false, true}) {
     WriteBytes(dir / "Index.HTM", kOld);
-    ASSERT_TRUE(UpdateFile(dir / "Index.HTM", keep, CodePage::ShiftJis()));
+    ASSERT_TRUE(ReferenceUpdateFile(dir / "Index.HTM", keep, CodePage::ShiftJis()));
     EXPECT_EQ(ReadBytes(dir / "Index.HTM"), kNew);
     if (keep) {
       EXPECT_EQ(ReadBytes(dir / "Index_v1_0_0.HTM"), kOld);
@@ -68,7 +69,7 @@ TEST_F(FileConversionTest, ExistingBackupNameGivesFalseAndTouchesNothing) {
   for (bool keep : {false, true}) {
     WriteBytes(dir / "a.js", kOld);
     WriteBytes(dir / "a_v1_0_0.js", "earlier backup");
-    EXPECT_FALSE(UpdateFile(dir / "a.js", keep, CodePage::ShiftJis()));
+    EXPECT_FALSE(ReferenceUpdateFile(dir / "a.js", keep, CodePage::ShiftJis()));
     EXPECT_EQ(ReadBytes(dir / "a.js"), kOld);
     EXPECT_EQ(ReadBytes(dir / "a_v1_0_0.js"), "earlier backup");
     EXPECT_EQ(Names(), (std::vector<std::string>{"a.js", "a_v1_0_0.js"}));
@@ -78,7 +79,7 @@ TEST_F(FileConversionTest, ExistingBackupNameGivesFalseAndTouchesNothing) {
 TEST_F(FileConversionTest, ReadOnlyFileIsConvertedAndItsReadOnlyBackupStays) {
   WriteBytes(dir / "ro.js", kOld);
   ASSERT_TRUE(platform::SetAttributes(dir / "ro.js", platform::kAttrReadOnly).ok());
-  ASSERT_TRUE(UpdateFile(dir / "ro.js", false, CodePage::ShiftJis()));
+  ASSERT_TRUE(ReferenceUpdateFile(dir / "ro.js", false, CodePage::ShiftJis()));
   EXPECT_EQ(ReadBytes(dir / "ro.js"), kNew);
   EXPECT_EQ(platform::GetAttributes(dir / "ro.js") & platform::kAttrReadOnly, 0u);
   EXPECT_NE(platform::GetAttributes(dir / "ro_v1_0_0.js") & platform::kAttrReadOnly, 0u);
@@ -88,14 +89,14 @@ TEST_F(FileConversionTest, ReadOnlyFileIsConvertedAndItsReadOnlyBackupStays) {
 TEST_F(FileConversionTest, TemporaryNameTakenByAFolderFailsTheFileAndChangesNothing) {
   WriteBytes(dir / "a.js", kOld);
   ASSERT_TRUE(platform::CreateFolder(engine::TemporaryNameOf(dir / "a.js")).ok());
-  EXPECT_FALSE(UpdateFile(dir / "a.js", false, CodePage::ShiftJis()));
+  EXPECT_FALSE(ReferenceUpdateFile(dir / "a.js", false, CodePage::ShiftJis()));
   EXPECT_EQ(ReadBytes(dir / "a.js"), kOld);
   EXPECT_EQ(Names(), (std::vector<std::string>{"a.js", "a.js.nbrtmp"}));
 }
 
 TEST_F(FileConversionTest, MissingFileRaisesAndCreatesNothing) {
   try {
-    UpdateFile(dir / "gone.js", false, CodePage::ShiftJis());
+    ReferenceUpdateFile(dir / "gone.js", false, CodePage::ShiftJis());
     ADD_FAILURE() << "no I/O error";
   } catch (const platform::IoError& error) {
     EXPECT_EQ(error.path(), dir / "gone.js");

@@ -34,8 +34,7 @@ class FolderWalkTest : public nbrtest::TempFolderTest {
  protected:
   std::vector<std::wstring> Walk(bool keepBackup = false) {
     nbrtest::VectorSink log;
-    engine::FixedRoutines routines(keepBackup, platform::CodePage::ShiftJis());
-    engine::UpdateRun run{routines, count, log};
+    engine::UpdateRun run{keepBackup, platform::CodePage::ShiftJis(), count, log};
     engine::UpdateFolder(dir.path(), 0, run);
     return log.Lines();
   }
@@ -162,8 +161,7 @@ TEST_F(FolderWalkTest, EmptyOrMissingFoldersLogNothing) {
   EXPECT_TRUE(Walk().empty());
   EXPECT_EQ(ReadBytes(dir / "plain.js"), "var a = 1;\n");
   nbrtest::VectorSink log;
-  engine::FixedRoutines routines(false, platform::CodePage::ShiftJis());
-  engine::UpdateRun run{routines, count, log};
+  engine::UpdateRun run{false, platform::CodePage::ShiftJis(), count, log};
   engine::UpdateFolder(dir / "missing", 0, run);
   EXPECT_TRUE(log.files.empty());
 }
@@ -301,9 +299,7 @@ TEST_F(FolderWalkTest, CheckLogsWhatTheUpdateWouldChangeOrFail) {
   auto outcomes = [this](bool update) {
     nbrtest::VectorSink sink;
     if (update) {
-      engine::FixedRoutines routines(true, platform::CodePage::ShiftJis());
-      engine::UpdateRun run{routines, count, sink};
-      run.codePage = platform::CodePage::ShiftJis();
+      engine::UpdateRun run{true, platform::CodePage::ShiftJis(), count, sink};
       engine::UpdateFolder(dir.path(), 0, run);
     } else {
       engine::CheckFolder(dir.path(), 0, sink, platform::CodePage::ShiftJis());
@@ -364,9 +360,7 @@ std::pair<std::map<std::string, Outcome>, std::map<std::string, Outcome>> CheckT
                                                                                        std::int32_t& count) {
   nbrtest::VectorSink checked, updated;
   engine::CheckFolder(root, 0, checked, platform::CodePage::ShiftJis());
-  engine::FixedRoutines routines(false, platform::CodePage::ShiftJis());
-  engine::UpdateRun run{routines, count, updated};
-  run.codePage = platform::CodePage::ShiftJis();
+  engine::UpdateRun run{false, platform::CodePage::ShiftJis(), count, updated};
   engine::UpdateFolder(root, 0, run);
   return {Outcomes(checked, root), Outcomes(updated, root)};
 }
@@ -450,8 +444,7 @@ TEST_F(FolderWalkTest, NamesThatCannotBeUsedAsListedFailAndTheRunGoesOn) {
 
   nbrtest::VectorSink checked, updated;
   engine::CheckFolder(dir.path(), 0, checked, platform::CodePage::ShiftJis());
-  engine::FixedRoutines routines(false, platform::CodePage::ShiftJis());
-  engine::UpdateRun run{routines, count, updated};
+  engine::UpdateRun run{false, platform::CodePage::ShiftJis(), count, updated};
   engine::UpdateFolder(dir.path(), 0, run);
   // The listing's names: under Wine each refused character may be listed
   // as "?" (the code page lacking what Wine makes of it), so the lines are

@@ -7,6 +7,7 @@
 
 #include "engine/byte_search.h"
 #include "engine/file_conversion.h"
+#include "engine/patterns.h"
 #include "engine/scratch_buffer.h"
 #include "platform/io_error.h"
 #include "tests/support/file_bytes.h"

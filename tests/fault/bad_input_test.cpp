@@ -11,6 +11,7 @@
 #include "tests/fault/fault_support.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/reference_conversion.h"
+#include "tests/support/reference_update.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -63,7 +64,7 @@ TEST_F(BadInputTest, EmptyFilesArePassedOverAndConvertToNothing) {
   engine::UpdateFolder(dir.path(), 0, run.run);
   EXPECT_TRUE(run.sink.files.empty());
   EXPECT_FALSE(engine::NeedsUpdate(dir / "empty.js"));
-  ASSERT_TRUE(engine::UpdateFile(dir / "empty.js", false, kShiftJis));
+  ASSERT_TRUE(nbrtest::ReferenceUpdateFile(dir / "empty.js", false, kShiftJis));
   EXPECT_EQ(ReadBytes(dir / "empty.js"), "");
   EXPECT_EQ(TakeSnapshot(dir.path()), (Snapshot{{"empty.htm", ""}, {"empty.js", ""}}));
 }
@@ -78,7 +79,7 @@ TEST_F(BadInputTest, VeryLongLineWithHitsAcrossReadBoundaries) {
   line += "lastIndexOf(\"\\\\\")";  // at the very end, with no line break
   WriteBytes(dir / "long.js", line);
   ASSERT_TRUE(engine::NeedsUpdate(dir / "long.js"));
-  ASSERT_TRUE(engine::UpdateFile(dir / "long.js", true, kShiftJis));
+  ASSERT_TRUE(nbrtest::ReferenceUpdateFile(dir / "long.js", true, kShiftJis));
   EXPECT_TRUE(ReadBytes(dir / "long.js") == ReferenceConvert(line, kShiftJis));
   EXPECT_TRUE(ReadBytes(dir / "long_v1_0_0.js") == line);
 }

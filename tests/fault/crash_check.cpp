@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/course_names.h"
 #include "engine/folder_walk.h"
 #include "install/install_folder.h"
 #include "platform/files.h"
 #include "platform/path.h"
 #include "tests/fault/fault_support.h"
+#include "tests/support/course_model.h"
 #include "tests/support/temp_folder.h"
 
 namespace nbrtest {
@@ -233,7 +233,7 @@ void CrashCheck::Add(const CrashRecord& record) {
 
 void CrashCheck::CheckState(const CrashRecord& record, const CrashState& state) {
   for (const auto& [name, file] : record.course) {
-    const std::string backup = engine::BackupNameOf(name);
+    const std::string backup = ModelBackupName(name);
     const auto own = state.files.find(name);
     const bool backupOriginal = state.files.count(backup) && state.files.at(backup) == file.original;
     if (own != state.files.end()) {
@@ -273,7 +273,7 @@ std::string CrashCheck::SecondRun(const CrashRecord& record, const CrashState& s
   }
   Snapshot after = TakeSnapshot(again.path());
   for (const auto& [name, file] : record.course) {
-    const std::string backup = engine::BackupNameOf(name);
+    const std::string backup = ModelBackupName(name);
     if (!record.uninterrupted.count(backup) && after.count(backup)) {
       ++leftBackups_;
       if (after.at(backup) != file.original) failure += " " + backup + " left behind, not the original;";

@@ -13,10 +13,12 @@
 #include "platform/posix/native_path.h"
 #endif
 
+#include "engine/patterns.h"
 #include "platform/files.h"
 #include "platform/path.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/reference_conversion.h"
+#include "tools/coursegen/sample_course.h"
 
 namespace nbrtest {
 
@@ -54,12 +56,6 @@ const char* const kPlain[] = {
     "var dot = name.lastIndexOf(\".\");",
     "return s.indexOf(\"\\\\n\") < 0 ? a : b;",
     "",
-};
-const char* const kHits[] = {
-    "var at = url.indexOf(\"\\\\\");",
-    "var end = url.lastIndexOf(\"\\\\\") + 1;",
-    "top.location.href = \"skeleton\\\\target.htm\";",
-    "SetLessonItemCookie(name);",
 };
 
 // A few bytes of `bytes` from `offset`, printable.
@@ -123,7 +119,7 @@ std::string CourseText(std::size_t bytes, int hits, unsigned seed) {
   int done = 0;
   while (text.size() < bytes) {
     if (done < hits && text.size() >= nextHit) {
-      text += kHits[done++ % 4];
+      text += coursegen::RowLine(static_cast<std::size_t>(done++) % engine::patterns::kRowCount);
       nextHit += every;
     } else {
       text += kPlain[random() % 6];
@@ -161,7 +157,7 @@ std::map<std::string, engine::Outcome> Outcomes(const VectorSink& sink, const st
 }
 
 TestRun::TestRun(bool keepBackup)
-    : routines(keepBackup, platform::CodePage::ShiftJis()), run{routines, count, sink} {}
+    : run{keepBackup, platform::CodePage::ShiftJis(), count, sink} {}
 
 HoldBudget::HoldBudget(unsigned milliseconds)
     : previousBudget_(platform::SetHoldBudget(milliseconds)), previousHeartbeat_(platform::SetHoldHeartbeat(this)) {}

@@ -88,7 +88,6 @@ struct TestRun {
   explicit TestRun(bool keepBackup);
   std::int32_t count = 0;
   VectorSink sink;
-  engine::FixedRoutines routines;
   engine::UpdateRun run;
 };
 

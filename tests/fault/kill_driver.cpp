@@ -15,9 +15,9 @@
 #include <random>
 #include <string>
 
-#include "engine/course_names.h"
 #include "install/install_folder.h"
 #include "platform/win32/windows_api.h"
+#include "tests/support/course_model.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/window_driver.h"
@@ -169,8 +169,8 @@ int main(int argc, char** argv) {
         Check(own->second == bytes || own->second == done, name + " holds its original or converted bytes" + when);
         converted += bytes != done && own->second == done ? 1 : 0;
       } else {
-        const auto backup = killed.find(engine::BackupNameOf(name));
-        const auto temporary = killed.find(engine::TemporaryNameOf(name));
+        const auto backup = killed.find(ModelBackupName(name));
+        const auto temporary = killed.find(ModelTemporaryName(name));
         Check(backup != killed.end() && backup->second == bytes, name + " is missing, its backup not the original" + when);
         Check(temporary != killed.end() && temporary->second == done, name + " is missing, no whole temporary" + when);
       }
@@ -191,7 +191,7 @@ int main(int argc, char** argv) {
     const Snapshot& expected = keepBackup ? withBackups : withoutBackups;
     int left = 0;
     for (const auto& [name, bytes] : original) {
-      const std::string backup = engine::BackupNameOf(name);
+      const std::string backup = ModelBackupName(name);
       if (!expected.count(backup) && after.count(backup)) {
         Check(after.at(backup) == bytes, backup + " left behind holds the original" + when);
         after.erase(backup);

@@ -14,6 +14,7 @@
 #include "tests/fault/file_recorder.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/reference_conversion.h"
+#include "tests/support/reference_update.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -34,7 +35,7 @@ class UpdateFileSeamTest : public TempFolderTest {
     TempFolder folder;
     WriteBytes(folder / "a.js", original);
     FileRecorder recorder;
-    EXPECT_TRUE(engine::UpdateFile(folder / "a.js", keepBackup, kShiftJis));
+    EXPECT_TRUE(nbrtest::ReferenceUpdateFile(folder / "a.js", keepBackup, kShiftJis));
     std::map<FileOperation, int> counts;
     for (const RecordedOperation& op : recorder.operations()) ++counts[op.operation];
     return counts;
@@ -45,7 +46,7 @@ class UpdateFileSeamTest : public TempFolderTest {
 TEST_F(UpdateFileSeamTest, FlushOfTheConvertedTextComesBeforeEveryRename) {
   WriteBytes(dir / "a.js", original);
   FileRecorder recorder;
-  ASSERT_TRUE(engine::UpdateFile(dir / "a.js", false, kShiftJis));
+  ASSERT_TRUE(nbrtest::ReferenceUpdateFile(dir / "a.js", false, kShiftJis));
   recorder.Stop();
   const std::string own = dir / "a.js";
   const std::string temporary = engine::TemporaryNameOf(own);
@@ -78,7 +79,7 @@ TEST_F(UpdateFileSeamTest, FinalRenameThatFailsPutsTheOriginalBack) {
   FileRecorder recorder;
   recorder.FailNth(FileOperation::Rename, 2, kRefusedCode);  // the temporary to the file's own name
   try {
-    engine::UpdateFile(dir / "a.js", true, kShiftJis);
+    nbrtest::ReferenceUpdateFile(dir / "a.js", true, kShiftJis);
     ADD_FAILURE() << "no I/O error";
   } catch (const platform::IoError& error) {
     EXPECT_EQ(error.operation(), platform::IoOperation::Rename);
@@ -148,8 +149,7 @@ TEST_F(UpdateFileSeamTest, BackupNameTakenAtTheRenameKeepsTheOtherFile) {
     std::int32_t count = 0;
     {
       TakesTheName seam(engine::BackupNameOf(folder / "a.js"), theirs);
-      engine::FixedRoutines routines(keepBackup, kShiftJis);
-      engine::UpdateRun run{routines, count, log};
+      engine::UpdateRun run{keepBackup, kShiftJis, count, log};
       engine::UpdateFolder(folder.path(), 0, run);
       EXPECT_TRUE(seam.done) << keepBackup;
     }
@@ -170,7 +170,7 @@ TEST_F(UpdateFileSeamTest, WritesCutShortAreWrittenOn) {
     WriteBytes(folder / "a.js", original);
     WriteBytes(folder / "ver.txt", "1.0.1");
     ShortWrites seam(longest);
-    ASSERT_TRUE(engine::UpdateFile(folder / "a.js", false, kShiftJis));
+    ASSERT_TRUE(nbrtest::ReferenceUpdateFile(folder / "a.js", false, kShiftJis));
     install::WriteNewVersion(folder.path());
     EXPECT_GT(seam.cut, 0);
     EXPECT_TRUE(SameTree(TakeSnapshot(folder.path()), (Snapshot{{"a.js", converted}, {"ver.txt", "1.0.2"}})))
@@ -196,7 +196,7 @@ TEST_F(UpdateFileSeamTest, EachFailedOperationLeavesTheFileWhole) {
           FileRecorder recorder;
           recorder.FailNth(kind, nth, kFailureCode);
           try {
-            result = engine::UpdateFile(folder / "a.js", keepBackup, kShiftJis);
+            result = nbrtest::ReferenceUpdateFile(folder / "a.js", keepBackup, kShiftJis);
           } catch (const platform::IoError&) {
             threw = true;
           }
@@ -265,7 +265,7 @@ TEST_F(UpdateFileSeamTest, HeldFilesAreWaitedForUpToTheBudget) {
     recorder.FailNth(c.kind, c.nth, kHeldCode, c.times);
     Ends ends = Ends::Raised;
     try {
-      ends = engine::UpdateFile(folder / "a.js", false, kShiftJis) ? Ends::Converted : Ends::Failed;
+      ends = nbrtest::ReferenceUpdateFile(folder / "a.js", false, kShiftJis) ? Ends::Converted : Ends::Failed;
     } catch (const platform::IoError& error) {
       EXPECT_EQ(error.code(), kHeldCode) << when;
     }
@@ -291,7 +291,7 @@ TEST_F(UpdateFileSeamTest, ConvertedTextOutlivesAFailedRenameAndAFailedUndo) {
     FileRecorder recorder;
     recorder.FailNth(FileOperation::Rename, 2, kFailureCode);  // the temporary to the file's own name
     recorder.FailNth(FileOperation::Rename, 3, kFailureCode);  // the backup back
-    EXPECT_THROW(engine::UpdateFile(dir / "a.js", false, kShiftJis), platform::IoError);
+    EXPECT_THROW(nbrtest::ReferenceUpdateFile(dir / "a.js", false, kShiftJis), platform::IoError);
   }
   EXPECT_EQ(TakeSnapshot(dir.path()), (Snapshot{{"a_v1_0_0.js", original}, {"a.js.nbrtmp", converted}}));
   TestRun run(false);

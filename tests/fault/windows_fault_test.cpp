@@ -22,6 +22,7 @@
 #include "tests/fault/scanner.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/reference_conversion.h"
+#include "tests/support/reference_update.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -233,7 +234,7 @@ TEST_F(TempFolderTest, ReadOnlyBackupStaysWithoutWaiting) {
   WriteBytes(dir / "ro.js", CourseText(2000, 2, 3));
   ASSERT_TRUE(platform::SetAttributes(dir / "ro.js", platform::kAttrReadOnly).ok());
   const HoldBudget budget(platform::kDefaultHoldBudgetMs);
-  EXPECT_TRUE(engine::UpdateFile(dir / "ro.js", false, kShiftJis));
+  EXPECT_TRUE(nbrtest::ReferenceUpdateFile(dir / "ro.js", false, kShiftJis));
   EXPECT_NE(platform::GetAttributes(dir / "ro_v1_0_0.js"), platform::kNoSuchFile);
   EXPECT_EQ(budget.beats, 0);
   platform::SetAttributes(dir / "ro_v1_0_0.js", 0);
@@ -456,22 +457,17 @@ TEST_F(TempFolderTest, NamesThatTheCodePageLacksLeadNowhere) {
   DeleteFileW(accented.c_str());
 }
 
-// Routines that, at each course file of the folder `lesson`, try to move
+// A heartbeat that, at each beat of the run (before each course file, all
+// of them in the folder `lesson`, and between its steps), tries to move
 // `lesson` and the course itself away, as whoever can write into the course
 // could, to put a link to another folder in their place.
-class MoveAwayRoutines : public engine::FileRoutines {
+class MoveAwayHeartbeat : public engine::Heartbeat {
  public:
-  MoveAwayRoutines(std::string course, std::string lesson) : course_(std::move(course)), lesson_(std::move(lesson)) {}
-  bool NeedsUpdate(const std::string& path) override {
-    if (path.compare(0, lesson_.size() + 1, lesson_ + "\\") == 0) {
-      ++tries;
-      moved += MoveFileA(lesson_.c_str(), (lesson_ + ".moved").c_str()) ? 1 : 0;
-      moved += MoveFileA(course_.c_str(), (course_ + ".moved").c_str()) ? 1 : 0;
-    }
-    return engine::NeedsUpdate(path);
-  }
-  bool ConvertFile(const std::string& path, engine::Conversion& into) override {
-    return into.Write(path, false, kShiftJis);
+  MoveAwayHeartbeat(std::string course, std::string lesson) : course_(std::move(course)), lesson_(std::move(lesson)) {}
+  void Beat() noexcept override {
+    ++tries;
+    moved += MoveFileA(lesson_.c_str(), (lesson_ + ".moved").c_str()) ? 1 : 0;
+    moved += MoveFileA(course_.c_str(), (course_ + ".moved").c_str()) ? 1 : 0;
   }
   int tries = 0;
   int moved = 0;
@@ -486,13 +482,14 @@ TEST_F(TempFolderTest, FoldersOfTheWalkCannotBeMovedAwayWhileItIsInThem) {
   ASSERT_TRUE(platform::CreateFolder(course).ok());
   ASSERT_TRUE(platform::CreateFolder(lesson).ok());
   for (const char* name : {"a.js", "b.htm", "c.js"}) WriteBytes(lesson + "\\" + name, kHit);
-  MoveAwayRoutines routines(course, lesson);
+  MoveAwayHeartbeat heartbeat(course, lesson);
   std::int32_t count = 0;
   VectorSink sink;
-  engine::UpdateRun run{routines, count, sink};
+  engine::UpdateRun run{.keepBackup = false, .codePage = kShiftJis, .convertedCount = count, .log = sink,
+                        .heartbeat = &heartbeat};
   engine::UpdateFolder(course, 0, run);
-  EXPECT_EQ(routines.tries, 3);
-  EXPECT_EQ(routines.moved, 0) << "a folder of the walk was moved while the walk was in it";
+  EXPECT_GE(heartbeat.tries, 3) << "a beat before each of the three files";
+  EXPECT_EQ(heartbeat.moved, 0) << "a folder of the walk was moved while the walk was in it";
   EXPECT_EQ(count, 3);
   for (const char* name : {"a.js", "b.htm", "c.js"}) {
     EXPECT_EQ(ReadBytes(lesson + "\\" + name), ReferenceConvert(kHit, kShiftJis)) << name;
@@ -520,7 +517,7 @@ TEST_F(LongPathTest, DeviceNamesAreFailedFilesAndTheRunGoesOn) {
   const platform::OsStatus opened = in.Open(dir / "nul.js");
   EXPECT_EQ(opened.condition(), platform::FileError::NotPlainFile) << opened.code();
   EXPECT_TRUE(engine::NeedsUpdate(dir / "nul.js"));
-  EXPECT_FALSE(engine::UpdateFile(dir / "nul.js", false, kShiftJis));
+  EXPECT_FALSE(nbrtest::ReferenceUpdateFile(dir / "nul.js", false, kShiftJis));
   EXPECT_EQ(ReadWide(dir / "nul.js"), kHit);
 }
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/folder_walk.h"
+#include "engine/course_names.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
 #include "platform/pinned_folder.h"
@@ -171,7 +172,7 @@ TEST_F(WineLinkTest, LeftoverTemporaryThatIsALinkLeavesTheOutsideFileAlone) {
     LinkedCourse course;
     ASSERT_TRUE(course.LayOut());
     const TempFolder& dir = course.dir;
-    const std::string temporary = platform::TemporaryNameOf(dir / "plain.js");
+    const std::string temporary = engine::TemporaryNameOf(dir / "plain.js");
     ASSERT_TRUE(course.Link(course.outside / "target.js", temporary));
     ASSERT_TRUE(platform::SetAttributes(course.outside / "target.js", platform::kAttrReadOnly).ok());
     if (!ownerThere) {
@@ -212,7 +213,7 @@ TEST_F(WineLinkTest, DanglingLinkNamedLikeATemporaryFailsOnlyItsFile) {
   };
   const std::string second = CourseText(3000, 2, 4);
   WriteBytes(dir / "second.js", second);
-  ASSERT_TRUE(makeDangling(platform::TemporaryNameOf(dir / "plain.js")));
+  ASSERT_TRUE(makeDangling(engine::TemporaryNameOf(dir / "plain.js")));
 
   TestRun run(true);
   EXPECT_NO_THROW(engine::UpdateFolder(dir.path(), 0, run.run));
@@ -222,7 +223,7 @@ TEST_F(WineLinkTest, DanglingLinkNamedLikeATemporaryFailsOnlyItsFile) {
   EXPECT_TRUE(SameBytes(ReadBytes(dir / "plain.js"), course.plain));
   EXPECT_TRUE(SameTree(TakeSnapshot(course.outside.path()), course.outsideBefore));
 
-  ASSERT_TRUE(makeDangling(platform::TemporaryNameOf(dir / "second.js")));
+  ASSERT_TRUE(makeDangling(engine::TemporaryNameOf(dir / "second.js")));
   std::int32_t restored = 0;
   VectorSink undone;
   engine::UndoRun undo{kShiftJis, restored, undone};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/course_names.h"
 #include "platform/files.h"
 #include "platform/io_error.h"
 #include "platform/path.h"
@@ -78,7 +79,7 @@ TEST_F(InstallFolderTest, OldVersionKeptAndPutBack) {
   EXPECT_TRUE(install::RestoreOldVersion(dir.path()));
   EXPECT_EQ(ReadBytes(dir / "ver.txt"), "1.0.0\r\n");
   EXPECT_FALSE(nbrtest::Exists(copy));
-  EXPECT_FALSE(nbrtest::Exists(platform::TemporaryNameOf(copy)));
+  EXPECT_FALSE(nbrtest::Exists(engine::TemporaryNameOf(copy)));
 
   WriteBytes(dir / "ver.txt", "1.0.0\r\n" + std::string(std::size_t(64) << 10, 'x'));
   install::KeepOldVersion(dir.path());

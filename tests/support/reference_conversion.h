@@ -38,7 +38,8 @@ bool ReferenceNeedsUpdate(const std::string& content);
 
 // Returns the least output that a streaming conversion must have given out
 // after `fed` bytes of input: it may hold back fewer bytes than the longest
-// searched text, and no row shortens its text by more than one byte in 13.
+// searched text, and what it gave out is at least the table's least ratio
+// of a replacement's length to its searched text's.
 std::size_t ReferenceLeastOutput(std::size_t fed);
 
 }  // namespace nbrtest

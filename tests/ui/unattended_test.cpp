@@ -7,13 +7,10 @@
 #include <functional>
 #include <set>
 
-#include "engine/course_names.h"
-#include "engine/folder_walk.h"
-#include "engine/log_texts.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
-#include "platform/temporary_file.h"
 #include "platform/text.h"
+#include "tests/support/course_model.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/expected_log.h"
@@ -26,6 +23,7 @@ namespace {
 using nbrtest::ReadBytes;
 using nbrtest::WriteBytes;
 using ui::Display;
+namespace model_exit = nbrtest::model_exit;
 
 TEST(CommandLine, SplitsAsQuotesSayAndKeepsBackslashes) {
   struct Case {
@@ -123,6 +121,14 @@ class UnattendedTest : public nbrtest::TempFolderTest {
     return code;
   }
   std::vector<std::string> Progress() const { return {lines.begin(), lines.end() - 1}; }
+  // The closing line that a reader of the log reads, written out here:
+  // the outcome, then the folder, the files counted as `counted`, the
+  // failures and the exit code in parentheses.
+  std::string Closing(const std::string& outcome, const std::string& counted, std::size_t count, int failed,
+                      int code) const {
+    return "結果：" + outcome + "（フォルダ：" + platform::WideToUtf8(platform::AnsiToWide(folder)) + counted +
+           std::to_string(count) + " 件、失敗 " + std::to_string(failed) + " 件、" + nbrtest::ModelExitCodeText(code);
+  }
 
   std::string folder;
   coursegen::CourseSummary course;
@@ -130,27 +136,27 @@ class UnattendedTest : public nbrtest::TempFolderTest {
 };
 
 TEST_F(UnattendedTest, CheckThenUpdateThenCheckAgain) {
-  const std::vector<std::string> due = nbrtest::ExpectedLogLines(folder, engine::Outcome::Due);
-  const std::vector<std::string> converted = nbrtest::ExpectedLogLines(folder, engine::Outcome::Converted);
+  const std::vector<std::string> due = nbrtest::ExpectedLogLines(folder, nbrtest::ExpectedOutcome::Due);
+  const std::vector<std::string> converted = nbrtest::ExpectedLogLines(folder, nbrtest::ExpectedOutcome::Converted);
   ASSERT_EQ(due.size(), course.needsUpdate.size());
   const std::string before = ReadBytes(folder + "\\default.htm");
 
-  EXPECT_EQ(Run(true), ui::kExitUpdateNeeded);
+  EXPECT_EQ(Run(true), model_exit::kUpdateNeeded);
   EXPECT_EQ(Progress(), due);
-  EXPECT_EQ(lines.back(), ui::WideToUtf8(ui::ClosingLine(20, true, true, platform::AnsiToWide(folder), {0, 0, int(due.size())})));
+  EXPECT_EQ(lines.back(), Closing("アップデートが必要です。", "、アップデートが必要なファイル ", due.size(), 0, 20));
   EXPECT_EQ(ReadBytes(folder + "\\default.htm"), before);
   EXPECT_EQ(ReadBytes(folder + "\\ver.txt"), "1.0.1\r\n");
 
-  EXPECT_EQ(Run(false, true), ui::kExitDone);
+  EXPECT_EQ(Run(false, true), model_exit::kDone);
   EXPECT_EQ(Progress(), converted);
-  EXPECT_EQ(lines.back(), ui::WideToUtf8(ui::ClosingLine(0, false, true, platform::AnsiToWide(folder), {int(due.size()), 0, 0})));
+  EXPECT_EQ(lines.back(), Closing("アップデートが終了しました。", "、変換 ", due.size(), 0, 0));
   EXPECT_EQ(ReadBytes(folder + "\\ver.txt"), "1.0.2");
   EXPECT_EQ(ReadBytes(folder + "\\default_v1_0_0.htm"), before);
 
-  EXPECT_EQ(Run(true), ui::kExitDone);
+  EXPECT_EQ(Run(true), model_exit::kDone);
   EXPECT_EQ(lines.size(), 1u);
-  EXPECT_EQ(Run(false), ui::kExitDone);  // once more: nothing to convert
-  EXPECT_EQ(lines.back(), ui::WideToUtf8(ui::ClosingLine(0, false, false, platform::AnsiToWide(folder), {})));
+  EXPECT_EQ(Run(false), model_exit::kDone);  // once more: nothing to convert
+  EXPECT_EQ(lines.back(), Closing("すでにアップデートされていました。", "、変換 ", 0, 0, 0));
   EXPECT_NE(lines.back().find("すでにアップデートされていました。"), std::string::npos);
 }
 
@@ -158,7 +164,7 @@ TEST_F(UnattendedTest, ExitCodesFromTheirCauses) {
   // A marker file missing: nothing is changed, even by an update.
   platform::RemoveFile(folder + "\\nbr.css");
   const std::string before = ReadBytes(folder + "\\default.htm");
-  EXPECT_EQ(Run(false), ui::kExitNotInstallFolder);
+  EXPECT_EQ(Run(false), model_exit::kNotInstallFolder);
   EXPECT_EQ(lines.size(), 1u);
   EXPECT_EQ(ReadBytes(folder + "\\default.htm"), before);
   EXPECT_EQ(ReadBytes(folder + "\\ver.txt"), "1.0.1\r\n");
@@ -181,7 +187,7 @@ TEST_F(UnattendedTest, ExitCodesFromTheirCauses) {
     run.folder = c.folder;
     run.shownFolder = c.shown;
     run.folderSpelled = c.spelled;
-    EXPECT_EQ(Run(false, false, run), ui::kExitNotInstallFolder) << c.says;
+    EXPECT_EQ(Run(false, false, run), model_exit::kNotInstallFolder) << c.says;
     ASSERT_EQ(lines.size(), 1u) << c.says;
     EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
   }
@@ -193,8 +199,8 @@ TEST_F(UnattendedTest, ExitCodesFromTheirCauses) {
   // before its first change, the closing line naming ver.txt and the
   // reason; the check logs ver.txt as failed, before the files due.
   const std::string version = folder + "\\ver.txt";
-  const std::string versionTemporary = platform::TemporaryNameOf(version);
-  const std::string versionFailed = ui::WideToUtf8(engine::FormatLogLine({0, version, engine::Outcome::Failed, 0}));
+  const std::string versionTemporary = nbrtest::ModelTemporaryName(version);
+  const std::string versionFailed = ui::WideToUtf8(platform::AnsiToWide(version)) + nbrtest::model_log::kFailed;
   const struct {
     const char* what;
     std::function<void()> refuse;
@@ -208,13 +214,13 @@ TEST_F(UnattendedTest, ExitCodesFromTheirCauses) {
   for (const auto& c : refusals) {
     c.refuse();
     const nbrtest::Snapshot untouched = nbrtest::TakeSnapshot(folder);
-    EXPECT_EQ(Run(false, true), ui::kExitIoError) << c.what;
+    EXPECT_EQ(Run(false, true), model_exit::kIoError) << c.what;
     ASSERT_EQ(lines.size(), 1u) << c.what << ": no file converted";
     EXPECT_NE(lines.back().find("ver.txt は書き換えていません。"), std::string::npos) << lines.back();
     EXPECT_NE(lines.back().find(ui::WideToUtf8(platform::AnsiToWide(version))), std::string::npos) << lines.back();
     EXPECT_NE(lines.back().find("エラー コード："), std::string::npos) << lines.back();
     EXPECT_EQ(nbrtest::TakeSnapshot(folder), untouched) << c.what << ": nothing changed";
-    EXPECT_EQ(Run(true), ui::kExitUpdateNeeded) << c.what;
+    EXPECT_EQ(Run(true), model_exit::kUpdateNeeded) << c.what;
     ASSERT_EQ(lines.size(), course.needsUpdate.size() + 2) << c.what;
     EXPECT_EQ(lines[0], versionFailed) << c.what;
     EXPECT_EQ(nbrtest::TakeSnapshot(folder), untouched) << c.what << ": the check changes nothing";
@@ -223,24 +229,24 @@ TEST_F(UnattendedTest, ExitCodesFromTheirCauses) {
   // A leftover temporary that the update removes first refuses nothing.
   WriteBytes(versionTemporary, "left by a crash");
   ASSERT_TRUE(platform::SetAttributes(versionTemporary, platform::kAttrReadOnly).ok());
-  EXPECT_EQ(Run(true), ui::kExitUpdateNeeded);
+  EXPECT_EQ(Run(true), model_exit::kUpdateNeeded);
   EXPECT_EQ(lines.size(), course.needsUpdate.size() + 1);
   EXPECT_EQ(ReadBytes(version), "1.0.1\r\n");
 
   // A taken backup name: a failure line, ver.txt written.
-  ASSERT_EQ(Run(false), ui::kExitDone);
+  ASSERT_EQ(Run(false), model_exit::kDone);
   WriteBytes(folder + "\\ver.txt", "1.0.0");
   const std::string& first = course.needsUpdate.front();
   const std::string path = folder + "\\" + first;
-  WriteBytes(engine::BackupNameOf(path), "taken");
+  WriteBytes(nbrtest::ModelBackupName(path), "taken");
   WriteBytes(path, "x.indexOf(\"\\\\\");\n");
-  const std::string failedText = ui::WideToUtf8(engine::log_texts::kFailed);
-  EXPECT_EQ(Run(false), ui::kExitFailedFiles);
+  const std::string failedText = nbrtest::model_log::kFailed;
+  EXPECT_EQ(Run(false), model_exit::kFailedFiles);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_NE(lines[0].find(failedText), std::string::npos) << lines[0];
   EXPECT_EQ(ReadBytes(folder + "\\ver.txt"), "1.0.2");
   // The check fails it as the update does, and finds nothing due.
-  EXPECT_EQ(Run(true), ui::kExitDone);
+  EXPECT_EQ(Run(true), model_exit::kDone);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_NE(lines[0].find(failedText), std::string::npos) << lines[0];
 }
@@ -268,42 +274,42 @@ TEST_F(UnattendedTest, LogFolderCreatedAndLogReadableWhileItGrows) {
 // answer 20 for ever after an update; the first is logged as failed.
 TEST_F(UnattendedTest, CheckAfterTheUpdateAnswersDoneBesideFilesItCannotChange) {
   const std::string taken = folder + "\\" + course.needsUpdate.front();
-  WriteBytes(engine::BackupNameOf(taken), "the user's");
+  WriteBytes(nbrtest::ModelBackupName(taken), "the user's");
   WriteBytes(folder + "\\inside.js", "s = \"\x83indexOf(\"\\\\\");\r\n");
-  const std::string failed = ui::WideToUtf8(engine::FormatLogLine({0, taken, engine::Outcome::Failed, 0}));
+  const std::string failed = taken + nbrtest::model_log::kFailed;
 
-  EXPECT_EQ(Run(true), ui::kExitUpdateNeeded);
-  EXPECT_EQ(Run(false), ui::kExitFailedFiles);
+  EXPECT_EQ(Run(true), model_exit::kUpdateNeeded);
+  EXPECT_EQ(Run(false), model_exit::kFailedFiles);
   EXPECT_EQ(ReadBytes(folder + "\\ver.txt"), "1.0.2");
-  EXPECT_EQ(Run(true), ui::kExitDone);
+  EXPECT_EQ(Run(true), model_exit::kDone);
   EXPECT_EQ(Progress(), std::vector<std::string>{failed});
-  EXPECT_EQ(lines.back(), ui::WideToUtf8(ui::ClosingLine(0, true, false, platform::AnsiToWide(folder), {0, 1, 0})));
+  EXPECT_EQ(lines.back(), Closing("アップデートの必要はありません。", "、アップデートが必要なファイル ", 0, 1, 0));
 
   // A version marker that names no version at all: the update would write
   // 1.0.2.
   WriteBytes(folder + "\\ver.txt", "");
-  EXPECT_EQ(Run(true), ui::kExitUpdateNeeded);
+  EXPECT_EQ(Run(true), model_exit::kUpdateNeeded);
 }
 
 // The undo after an update with /BACKUP: every file byte for byte as before,
 // ver.txt too, no backup and no copy left; a second undo finds nothing.
 TEST_F(UnattendedTest, UndoTakesTheUpdateBackWhole) {
   const nbrtest::Snapshot before = nbrtest::TakeSnapshot(folder);
-  ASSERT_EQ(Run(false, true), ui::kExitDone);
+  ASSERT_EQ(Run(false, true), model_exit::kDone);
   EXPECT_EQ(ReadBytes(folder + "\\ver_v1_0_0.txt"), "1.0.1\r\n");
-  ASSERT_EQ(Run(false, true), ui::kExitDone);  // once more: the copy keeps the old text
+  ASSERT_EQ(Run(false, true), model_exit::kDone);  // once more: the copy keeps the old text
   EXPECT_EQ(ReadBytes(folder + "\\ver_v1_0_0.txt"), "1.0.1\r\n");
 
-  EXPECT_EQ(Undo(), ui::kExitDone);
+  EXPECT_EQ(Undo(), model_exit::kDone);
   EXPECT_EQ(nbrtest::TakeSnapshot(folder), before);
   const std::vector<std::string> restored = Progress();
   ASSERT_EQ(restored.size(), course.needsUpdate.size());
   const std::string first = restored[0].substr(0, restored[0].find("  "));
-  EXPECT_EQ(restored[0], ui::WideToUtf8(engine::FormatLogLine({0, first, engine::Outcome::Restored, 1})));
+  EXPECT_EQ(restored[0], first + nbrtest::model_log::kRestored + "1" + nbrtest::model_log::kOrdinalEnd);
   EXPECT_EQ(lines.back(),
-            ui::WideToUtf8(ui::UndoClosingLine(0, true, platform::AnsiToWide(folder), {0, 0, 0, int(restored.size())})));
+            Closing("アップデートを元に戻しました。", "、元に戻したファイル ", restored.size(), 0, 0));
 
-  EXPECT_EQ(Undo(), ui::kExitDone);
+  EXPECT_EQ(Undo(), model_exit::kDone);
   EXPECT_EQ(lines.size(), 1u);
   EXPECT_NE(lines.back().find(ui::WideToUtf8(ui::messages::kVersionNotRestored)), std::string::npos);
   EXPECT_EQ(nbrtest::TakeSnapshot(folder), before);
@@ -315,37 +321,37 @@ TEST_F(UnattendedTest, UndoTakesTheUpdateBackWhole) {
 // window (no copy of ver.txt): ver.txt stays, and the closing line says so.
 TEST_F(UnattendedTest, UndoLeavesEditedFilesAndLoneBackupsWithFailureLines) {
   ASSERT_GE(course.needsUpdate.size(), 3u);
-  ASSERT_EQ(Run(false, true), ui::kExitDone);
+  ASSERT_EQ(Run(false, true), model_exit::kDone);
   const std::string edited = folder + "\\" + course.needsUpdate[1];
   const std::string gone = folder + "\\" + course.needsUpdate[2];
   WriteBytes(edited, "the teacher's own page");
   platform::RemoveFile(gone);
-  const std::string editedBackup = ReadBytes(engine::BackupNameOf(edited));
-  const std::string goneBackup = ReadBytes(engine::BackupNameOf(gone));
+  const std::string editedBackup = ReadBytes(nbrtest::ModelBackupName(edited));
+  const std::string goneBackup = ReadBytes(nbrtest::ModelBackupName(gone));
 
-  EXPECT_EQ(Undo(), ui::kExitFailedFiles);
-  const std::string failed = ui::WideToUtf8(engine::FormatLogLine({0, "", engine::Outcome::Failed, 0}));
+  EXPECT_EQ(Undo(), model_exit::kFailedFiles);
+  const std::string failed = nbrtest::model_log::kFailed;
   std::set<std::string> failures;
   for (const std::string& line : Progress()) {
     if (line.size() > failed.size() && line.compare(line.size() - failed.size(), failed.size(), failed) == 0) {
       failures.insert(line.substr(line.find_first_not_of(' '), line.size() - failed.size() - line.find_first_not_of(' ')));
     }
   }
-  EXPECT_EQ(failures, (std::set<std::string>{edited, engine::BackupNameOf(gone)}));
+  EXPECT_EQ(failures, (std::set<std::string>{edited, nbrtest::ModelBackupName(gone)}));
   EXPECT_EQ(ReadBytes(edited), "the teacher's own page");
-  EXPECT_EQ(ReadBytes(engine::BackupNameOf(edited)), editedBackup);
-  EXPECT_EQ(ReadBytes(engine::BackupNameOf(gone)), goneBackup);
+  EXPECT_EQ(ReadBytes(nbrtest::ModelBackupName(edited)), editedBackup);
+  EXPECT_EQ(ReadBytes(nbrtest::ModelBackupName(gone)), goneBackup);
   EXPECT_FALSE(nbrtest::Exists(gone));
   EXPECT_EQ(ReadBytes(folder + "\\ver.txt"), "1.0.1\r\n");
   EXPECT_FALSE(nbrtest::Exists(folder + "\\ver_v1_0_0.txt"));
 
   // An update with backups but no copy of ver.txt, as the window makes.
-  platform::RemoveFile(engine::BackupNameOf(edited));
-  platform::RemoveFile(engine::BackupNameOf(gone));
+  platform::RemoveFile(nbrtest::ModelBackupName(edited));
+  platform::RemoveFile(nbrtest::ModelBackupName(gone));
   WriteBytes(edited, editedBackup);
-  ASSERT_EQ(Run(false, true), ui::kExitDone);
+  ASSERT_EQ(Run(false, true), model_exit::kDone);
   platform::RemoveFile(folder + "\\ver_v1_0_0.txt");
-  EXPECT_EQ(Undo(), ui::kExitDone);
+  EXPECT_EQ(Undo(), model_exit::kDone);
   EXPECT_EQ(ReadBytes(edited), editedBackup);
   EXPECT_EQ(ReadBytes(folder + "\\ver.txt"), "1.0.2");
   EXPECT_NE(lines.back().find(ui::WideToUtf8(ui::messages::kVersionNotRestored)), std::string::npos) << lines.back();
@@ -356,7 +362,7 @@ TEST_F(UnattendedTest, UndoLeavesEditedFilesAndLoneBackupsWithFailureLines) {
 // back, a second undo finds nothing left and answers 0 (the course is at
 // its old version: UndoTakesTheUpdateBackWhole).
 TEST_F(UnattendedTest, UndoWithNothingToTakeBackHasItsOwnCode) {
-  ASSERT_EQ(Run(false), ui::kExitDone);
+  ASSERT_EQ(Run(false), model_exit::kDone);
   const nbrtest::Snapshot updated = nbrtest::TakeSnapshot(folder);
   EXPECT_EQ(Undo(), ui::kExitNothingToUndo);
   EXPECT_EQ(lines, std::vector<std::string>{ui::WideToUtf8(

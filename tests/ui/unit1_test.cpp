@@ -11,7 +11,9 @@
 #include "engine/log_texts.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "tests/support/course_model.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/reference_conversion.h"
 #include "tests/support/temp_folder.h"
 #include "tests/vcl/fake_dialogs.h"
 #include "tests/vcl/real_input.h"
@@ -172,40 +174,22 @@ TEST_F(Unit1Test, RunsLogNumberFromOneAndEnableQuit) {
   EXPECT_EQ(Captions().size(), 3u);
 }
 
-// Counts the window's own routines as the walk calls them, and flips the
-// backup box after each conversion.
-class FlippingForm : public ui::TForm1 {
- public:
-  bool NeedsUpdate(const std::string& path) override {
-    ++asked;
-    return TForm1::NeedsUpdate(path);
-  }
-  bool ConvertFile(const std::string& path, engine::Conversion& into) override {
-    converted.push_back(path);
-    const bool done = TForm1::ConvertFile(path, into);
-    backup.SetChecked(!backup.Checked());
-    return done;
-  }
-  int asked = 0;
-  std::vector<std::string> converted;
-};
-
-TEST_F(Unit1Test, TheWalkGoesThroughTheWindowsRoutinesWhichReadTheBackupBoxForEachFile) {
+// The backup box as the update is pressed decides the run: ticked, every
+// converted file keeps its original under its backup name; cleared, none.
+TEST_F(Unit1Test, TheBackupBoxWhenTheUpdateStartsDecidesTheRun) {
   const std::string folder = dir / "NBR";
-  FlippingForm flipping;
-  dialogs.picks.push_back(Wide(folder + "\\default.htm"));
-  flipping.Button1.Click();
-  flipping.backup.SetChecked(true);
-  flipping.Update.Click();
-
-  ASSERT_EQ(flipping.converted.size(), course.needsUpdate.size());
-  // Asked of every course file, also of those that need nothing.
-  EXPECT_GT(flipping.asked, static_cast<int>(flipping.converted.size()));
-  for (std::size_t i = 0; i < flipping.converted.size(); ++i) {
-    const std::string& path = flipping.converted[i];
-    const std::size_t dot = path.rfind('.');
-    // Ticked for the first file, cleared for the second, and so on.
-    EXPECT_EQ(nbrtest::Exists(path.substr(0, dot) + "_v1_0_0" + path.substr(dot)), i % 2 == 0) << path;
+  for (const bool ticked : {true, false}) {
+    course = coursegen::WriteSampleCourse(folder);
+    for (const std::string& name : course.needsUpdate) platform::RemoveFile(nbrtest::ModelBackupName(folder + "\\" + name));
+    Pick(folder + "\\default.htm");
+    form.backup.SetChecked(ticked);
+    form.Update.Click();
+    ASSERT_EQ(form.Memo1.Lines().size(), course.needsUpdate.size()) << ticked;
+    for (const std::string& name : course.needsUpdate) {
+      const std::string path = folder + "\\" + name;
+      EXPECT_FALSE(nbrtest::ReferenceNeedsUpdate(ReadBytes(path))) << path;
+      EXPECT_EQ(nbrtest::Exists(nbrtest::ModelBackupName(path)), ticked) << path;
+    }
   }
 }
 

@@ -26,13 +26,12 @@ constexpr std::string_view kFinished =
 constexpr std::string_view kLessonList = "\x83\x8c\x83\x62\x83\x58\x83\x93\x82\xcc\x88\xea\x97\x97";  // レッスンの一覧
 constexpr std::string_view kTest = "\x94\x5c\x97\xcd\x83\x65\x83\x58\x83\x67";  // 能力テスト
 
-// The old path handling; each "\\" here is one backslash byte in the file.
-constexpr std::string_view kFolderOf =
-    "  var folder = location.pathname.substring(0, location.pathname.lastIndexOf(\"\\\\\"));";
-constexpr std::string_view kDriveOf =
-    "  var drive = location.pathname.substring(0, location.pathname.indexOf(\"\\\\\"));";
-constexpr std::string_view kSkeleton = "  var page = folder + \"skeleton\\\\target.htm\";";
-constexpr std::string_view kSetCookie = "  SetLessonItemCookie(name);";
+// The lines of `groups`, in turn.
+std::vector<std::string> Joined(std::initializer_list<const std::vector<std::string>*> groups) {
+  std::vector<std::string> lines;
+  for (const std::vector<std::string>* group : groups) lines.insert(lines.end(), group->begin(), group->end());
+  return lines;
+}
 
 class CourseWriter {
  public:
@@ -90,7 +89,7 @@ class CourseWriter {
 };
 
 std::vector<std::string> Page(const CourseWriter& writer, std::string_view title,
-                              const std::vector<std::string_view>& script) {
+                              const std::vector<std::string>& script) {
   std::vector<std::string> lines = {"<html>", "<head>",
                                     "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">",
                                     "<title>" + std::string(title) + "</title>",
@@ -98,7 +97,7 @@ std::vector<std::string> Page(const CourseWriter& writer, std::string_view title
   if (!script.empty()) {
     lines.push_back("<script type=\"text/javascript\">");
     lines.push_back("function Open(name) {");
-    for (std::string_view line : script) lines.emplace_back(line);
+    lines.insert(lines.end(), script.begin(), script.end());
     lines.push_back("}");
     lines.push_back("</script>");
   }
@@ -111,15 +110,32 @@ std::vector<std::string> Page(const CourseWriter& writer, std::string_view title
   return lines;
 }
 
-std::vector<std::string> Script(const CourseWriter& writer, const std::vector<std::string_view>& body) {
+std::vector<std::string> Script(const CourseWriter& writer, const std::vector<std::string>& body) {
   std::vector<std::string> lines = writer.Filler(true);
   lines.push_back("function SetLesson(name) {");
-  for (std::string_view line : body) lines.emplace_back(line);
+  lines.insert(lines.end(), body.begin(), body.end());
   lines.push_back("}");
   return lines;
 }
 
 }  // namespace
+
+std::string RowLine(std::size_t row) {
+  // A text that ends a statement stands alone; any other is a value.
+  const std::string_view text = engine::patterns::kRows[row].searched;
+  if (text.back() == ';') return "  " + std::string(text);
+  return "  var text" + std::to_string(row + 1) + " = " + std::string(text) + ";";
+}
+
+std::vector<std::string> RowLines(bool detected) {
+  std::vector<std::string> lines;
+  for (std::size_t row = 0; row < engine::patterns::kRowCount; ++row) {
+    if ((engine::patterns::kRows[row].role == engine::patterns::Role::Detected) == detected) {
+      lines.push_back(RowLine(row));
+    }
+  }
+  return lines;
+}
 
 CourseSummary WriteSampleCourse(const std::string& folder, const CourseOptions& options) {
   if (platform::GetAttributes(folder) == platform::kNoSuchFile) {
@@ -127,25 +143,31 @@ CourseSummary WriteSampleCourse(const std::string& folder, const CourseOptions& 
   }
   CourseWriter writer(folder, options.fillerLines);
   writer.File("ver.txt", {options.version});
-  writer.File("cookie.js", Script(writer, {kDriveOf, kSetCookie}));
-  writer.File("default.htm", Page(writer, kTitle, {kFolderOf, kSkeleton}));
+  // The old path handling, a line for each row of the table: every row in
+  // a page and in the lessons' scripts and pages; a page with the detection
+  // patterns alone; a lesson's index with the rows that are only replaced
+  // (not converted: they are not looked for).
+  const std::vector<std::string> detected = RowLines(true);
+  const std::vector<std::string> replaced = RowLines(false);
+  const std::vector<std::string> every = Joined({&detected, &replaced});
+  const std::vector<std::string> firstDetected = {detected.front()};
+  writer.File("cookie.js", Script(writer, Joined({&firstDetected, &replaced})));
+  writer.File("default.htm", Page(writer, kTitle, every));
   writer.File("finished.htm", Page(writer, kFinished, {}));
-  writer.File("setting.htm", Page(writer, kSettings, {kDriveOf, kFolderOf}));
+  writer.File("setting.htm", Page(writer, kSettings, detected));
   writer.File("nbr.css", {"body { font-family: \"MS UI Gothic\"; }", "h1 { font-size: 120%; }"});
-  writer.File("readme.txt", {std::string(kTitle) + " " + std::string(kFolderOf)});
+  writer.File("readme.txt", {std::string(kTitle) + " " + detected.back()});
 
   for (int lesson = 1; lesson <= options.lessons; ++lesson) {
     const std::string name = std::string(lesson < 10 ? "lesson0" : "lesson") + std::to_string(lesson);
     writer.Folder(name);
     for (int page = 1; page <= options.pagesPerLesson; ++page) {
-      writer.File(name + "\\page" + std::to_string(page) + ".htm",
-                  Page(writer, kLessonTitle, {kFolderOf, kSkeleton, kSetCookie}));
+      writer.File(name + "\\page" + std::to_string(page) + ".htm", Page(writer, kLessonTitle, every));
     }
-    writer.File(name + "\\lesson.js", Script(writer, {kDriveOf, kFolderOf, kSetCookie}));
-    // Text that the update replaces but does not look for: not converted.
-    writer.File(name + "\\index.htm", Page(writer, kLessonList, {kSkeleton, kSetCookie}));
+    writer.File(name + "\\lesson.js", Script(writer, every));
+    writer.File(name + "\\index.htm", Page(writer, kLessonList, replaced));
     writer.Folder(name + "\\test");
-    writer.File(name + "\\test\\test.htm", Page(writer, kTest, {kDriveOf}));
+    writer.File(name + "\\test\\test.htm", Page(writer, kTest, firstDetected));
   }
   return writer.Finish();
 }

@@ -1,53 +1,64 @@
 #include "tests/fault/campaign/campaign_course.h"
 
+#include "engine/patterns.h"
 #include "platform/code_page.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
 #include "platform/path.h"
 #include "tests/support/exact_names.h"
 #include "tests/support/reference_conversion.h"
+#include "tools/coursegen/sample_course.h"
 
 namespace nbrtest {
 namespace {
 
-// Lines of script: the detection patterns and the other rows among plain
-// lines, LF and CR LF ends, a Shift_JIS text whose second byte is 0x5C.
-const std::string kDetect = "var at = url.indexOf(\"\\\\\");\r\n";
-const std::string kDetectLast = "var end = url.lastIndexOf(\"\\\\\") + 1;\n";
-const std::string kOtherRows = "top.location.href = \"skeleton\\\\target.htm\";\r\nSetLessonItemCookie(name);\n";
+// Lines of script, a line for each row of the replacement table
+// (coursegen::RowLine), among plain lines, LF and CR LF ends, a Shift_JIS
+// text whose second byte is 0x5C: the first and the last detection
+// pattern, every other row, the rows that are only replaced.
+std::size_t DetectedRow(bool last) {
+  std::size_t found = engine::patterns::kRowCount;
+  for (std::size_t row = 0; row < engine::patterns::kRowCount; ++row) {
+    if (engine::patterns::kRows[row].role != engine::patterns::Role::Detected) continue;
+    if (last || found == engine::patterns::kRowCount) found = row;
+  }
+  return found;
+}
+const std::size_t kFirstDetected = DetectedRow(false);
+const std::size_t kLastDetected = DetectedRow(true);
+
+// The lines of the rows that `picks` picks, CR LF and LF ends in turn.
+template <typename Picks>
+std::string RowsWhere(Picks picks) {
+  std::string text;
+  for (std::size_t row = 0, n = 0; row < engine::patterns::kRowCount; ++row) {
+    if (picks(row)) text += coursegen::RowLine(row) + (n++ % 2 == 0 ? "\r\n" : "\n");
+  }
+  return text;
+}
+
+const std::string kDetect = coursegen::RowLine(kFirstDetected) + "\r\n";
+const std::string kDetectLast = coursegen::RowLine(kLastDetected) + "\n";
+const std::string kOtherRows =
+    RowsWhere([](std::size_t row) { return row != kFirstDetected && row != kLastDetected; });
+const std::string kReplaced =
+    RowsWhere([](std::size_t row) { return engine::patterns::kRows[row].role == engine::patterns::Role::Replaced; });
 const std::string kPlain = "var parts = path.split(\"/\");\r\ndocument.write(\"\x83\x5c\x83\x93\");\n";
 
 std::string LargeScript() {
   std::string text;
-  while (text.size() < (std::size_t(600) << 10)) text += kPlain + kOtherRows;
+  while (text.size() < (std::size_t(600) << 10)) text += kPlain + kReplaced;
   return text + kDetect;  // the only hit comes in the last chunk
 }
 
 constexpr char kVersion[] = "1.0.1\r\n";
-constexpr char kBackupSuffix[] = "_v1_0_0";
 
 }  // namespace
-
-std::string ModelBackupName(const std::string& name) {
-  const std::size_t dot = name.rfind('.');
-  const std::size_t slash = name.rfind('\\');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return name + kBackupSuffix;
-  return name.substr(0, dot) + kBackupSuffix + name.substr(dot);
-}
-
-std::string ModelOwnerOfBackup(const std::string& name) {
-  const std::string_view suffix = kBackupSuffix;
-  const std::size_t slash = name.rfind('\\');
-  std::size_t dot = name.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) dot = name.size();
-  if (dot < suffix.size() || name.compare(dot - suffix.size(), suffix.size(), suffix) != 0) return {};
-  return name.substr(0, dot - suffix.size()) + name.substr(dot);
-}
 
 std::vector<CampaignFile> CampaignCourse(CourseKind kind) {
   std::vector<CampaignFile> files = {
       {"ver.txt", kVersion, false},
-      {"cookie.js", kPlain + kDetect + kOtherRows, true},
+      {"cookie.js", kPlain + kDetect + kOtherRows + kDetectLast, true},  // every row
       {"default.htm", "<script>\n" + kDetectLast + "</script>\n", true},
       {"finished.htm", "<p>" + kPlain + "</p>", true},
       {"setting.htm", kOtherRows + kDetect, true},

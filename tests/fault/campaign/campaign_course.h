@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/fault/campaign/fault_plan.h"
+#include "tests/support/course_model.h"  // the model's names
 
 namespace nbrtest {
 
@@ -37,13 +38,6 @@ std::vector<CampaignFile> OutsideFiles();
 // need), each marked `exact` by its exact name. Returns false when a file
 // cannot be written.
 bool LayOut(const std::string& root, const std::vector<CampaignFile>& files);
-
-// The model's backup name of `name`: "_v1_0_0" before the extension
-// ("a\x_v1_0_0.js" of "a\x.js"), written apart from the engine's.
-std::string ModelBackupName(const std::string& name);
-// The name whose backup `name` is in the model ("a\x.js" of
-// "a\x_v1_0_0.js"), or empty when `name` is no backup's.
-std::string ModelOwnerOfBackup(const std::string& name);
 
 // The model of `mode`'s run on the course `kind`: the tree before it (for
 // the undo: the course after a /BACKUP run) and after it, computed with the

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <set>
 
-#include "platform/temporary_file.h"
 #include "platform/text.h"
 #include "tests/fault/campaign/campaign_course.h"
 #include "tests/fault/campaign/fault_plan.h"
+#include "tests/support/course_model.h"
 
 namespace nbrtest {
 namespace {
 
-constexpr std::string_view kTemporary = ".nbrtmp";
+constexpr std::string_view kTemporary = kModelTemporarySuffix;
 
 bool EndsWith(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -126,8 +126,6 @@ std::string BytesOf(const TreeBytes& tree, const std::string& name) {
   return found != tree.end() ? found->second : std::string("<missing>");
 }
 
-std::string ExitText(int code) { return "終了コード " + std::to_string(code) + "）"; }
-
 // The count of files done (converted, or restored) that the closing line
 // gives: the number before " 件、失敗"; -1 when it has none.
 int ClosingCount(const std::string& closingLine) {
@@ -219,25 +217,29 @@ CheckReport CheckRun(const CourseModel& model, const RunOutcome& run, const Tree
     if (run.mode == RunMode::Undo && after.count(ModelBackupName(name)) != 0) continue;
     verdict.Expect(doneLines.count(name) != 0, name + " was converted but has no line in the log");
   }
-  const int counted = ClosingCount(run.closingLine);
-  verdict.Expect(counted == static_cast<int>(doneLines.size()),
-                 "the closing line counts " + std::to_string(counted) + " files done, the log has " +
-                     std::to_string(doneLines.size()));
+  if (run.exitInClosingLine) {
+    const int counted = ClosingCount(run.closingLine);
+    verdict.Expect(counted == static_cast<int>(doneLines.size()),
+                   "the closing line counts " + std::to_string(counted) + " files done, the log has " +
+                       std::to_string(doneLines.size()));
+  }
 
   // The exit code and the closing line agree with what happened.
-  verdict.Expect(Contains(run.closingLine, ExitText(run.exitCode)), "the closing line does not give the exit code");
+  if (run.exitInClosingLine) {
+    verdict.Expect(Contains(run.closingLine, ModelExitCodeText(run.exitCode)), "the closing line does not give the exit code");
+  }
   const auto version = after.find("ver.txt");
   const std::string versionBytes = version != after.end() ? version->second : std::string("<missing>");
   const bool failedLines = std::any_of(run.logged.begin(), run.logged.end(), [](const LoggedResult& l) { return l.failed; });
   std::string why;
   switch (run.exitCode) {
-    case 0: {
+    case model_exit::kDone: {
       verdict.Expect(!failedLines, "exit 0 with files logged as failed");
       const bool clean = IsCleanState(model, run, after, why);
       verdict.Expect(clean, "exit 0, but " + why);
       break;
     }
-    case 3:
+    case model_exit::kFailedFiles:
       verdict.Expect(failedLines, "exit 3 without a file logged as failed");
       verdict.Expect(versionBytes == model.clean.at("ver.txt"), "exit 3, but ver.txt holds \"" + versionBytes + "\"");
       for (const auto& [name, bytes] : model.converted) {
@@ -246,7 +248,7 @@ CheckReport CheckRun(const CourseModel& model, const RunOutcome& run, const Tree
                        "exit 3, but " + name + " is not done and not named as failed");
       }
       break;
-    case 4: {
+    case model_exit::kIoError: {
       verdict.Expect(run.met, "exit 4 without a fault");
       if (!run.met) break;
       std::string file = run.metPath;
@@ -273,7 +275,7 @@ CheckReport CheckRun(const CourseModel& model, const RunOutcome& run, const Tree
       }
       break;
     }
-    case 2:
+    case model_exit::kNotInstallFolder:
       verdict.Expect(after == model.before, "exit 2 (no install folder), but the course changed");
       break;
     default:

@@ -187,7 +187,11 @@ struct LoggedResult {
 struct RunOutcome {
   RunMode mode = RunMode::Update;
   int exitCode = 0;
-  std::string closingLine;                  // the log's last line, UTF-8
+  // The log's last line, UTF-8. The window writes none: there it holds the
+  // error box's text (empty when none showed), and `exitCode` is what the
+  // model makes of what the window showed (exitInClosingLine false).
+  std::string closingLine;
+  bool exitInClosingLine = true;
   std::vector<LoggedResult> logged;         // the files' lines before it
   std::string courseFolder;                 // the course's path as the run was given it
   bool met = false;                         // PlanSeam::met

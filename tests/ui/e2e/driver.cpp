@@ -18,16 +18,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/course_names.h"
-#include "engine/progress_log.h"
 #include "install/install_folder.h"
 #include "platform/text.h"
 #include "platform/win32/windows_api.h"
+#include "tests/support/course_model.h"
 #include "tests/support/reference_conversion.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/window_driver.h"
 #include "tools/coursegen/sample_course.h"
-#include "ui/error_text.h"
 #include "ui/unit1_layout.h"
 #include "ui/messages.h"
 
@@ -84,11 +82,9 @@ void ExpectRunWithBackups(HWND main, const coursegen::CourseSummary& course) {
   Check(lines.size() == course.needsUpdate.size(),
         "Memo1 holds " + std::to_string(course.needsUpdate.size()) + " lines, not " + std::to_string(lines.size()));
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::wstring end =
-        engine::FormatLogLine({.depth = 0, .path = "", .outcome = engine::Outcome::Converted,
-                               .ordinal = static_cast<std::int32_t>(i + 1)});
-    Check(lines[i].size() > end.size() && lines[i].compare(lines[i].size() - end.size(), end.size(), end) == 0,
-          "log line " + Utf8(lines[i]));
+    const std::string line = Utf8(lines[i]);
+    const std::string end = model_log::kConverted + std::to_string(i + 1) + model_log::kOrdinalEnd;
+    Check(line.size() > end.size() && line.compare(line.size() - end.size(), end.size(), end) == 0, "log line " + line);
   }
   ExpectBox(messages::kEndedCaption, messages::kEndedText);
 
@@ -97,7 +93,7 @@ void ExpectRunWithBackups(HWND main, const coursegen::CourseSummary& course) {
   for (const std::string& name : course.needsUpdate) {
     const std::string path = folder + "\\" + name;
     Check(!ReferenceNeedsUpdate(ReadWhole(path)), name + " converted");
-    Check(ReferenceNeedsUpdate(ReadWhole(engine::BackupNameOf(path))), name + " backed up");
+    Check(ReferenceNeedsUpdate(ReadWhole(ModelBackupName(path))), name + " backed up");
   }
 }
 

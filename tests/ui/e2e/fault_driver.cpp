@@ -21,6 +21,8 @@
 //                                       not a test
 // Exits 0 when every check passed; prints each plan, its verdict and its
 // time, and for a loss the plan's line, which is how it is kept as a test.
+// The faces' runs: fault_unattended.h (from the command line) and
+// fault_window.h (in the window); what they share: fault_run.h.
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -28,66 +30,20 @@
 #include <string>
 #include <vector>
 
-#include "engine/progress_log.h"
-#include "install/install_folder.h"
-#include "platform/text.h"
 #include "platform/win32/windows_api.h"
 #include "tests/fault/campaign/campaign_course.h"
 #include "tests/fault/campaign/campaign_runner.h"
-#include "tests/support/fault_report.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/window_driver.h"
-#include "ui/messages.h"
-#include "ui/unattended_run.h"
-#include "ui/unit1_layout.h"
-#include "vcl/ansi.h"
+#include "tests/ui/e2e/fault_run.h"
+#include "tests/ui/e2e/fault_unattended.h"
+#include "tests/ui/e2e/fault_window.h"
 
 namespace {
 
 using namespace nbrtest;
-namespace layout = ui::layout;
-namespace messages = ui::messages;
 
-const std::string kCourse = install::kDefaultInstallFolder;
-// Beside the course: everything below it but the course must stay as it
-// was; the campaign's outside files there are what a walk that strays
-// would find.
-const std::string kBeside = "C:\\Program Files";
-const std::string kNeighbour = kBeside + "\\NBR-beside";
-// The driver's own files, outside what is compared.
-const std::string kWork = "C:\\nbr-fault";
-const std::string kLog = kWork + "\\run.log";
-const std::string kReport = kWork + "\\report.txt";
-// Waits that mean "hung" when they run out.
-const int kStartSeconds = 300;
-const int kWaitSeconds = 300;
-
-// The program's faces: started with /VERYSILENT (no window), with /SILENT
-// (the window shows the run, the window's own per-file routines convert,
-// no box), or without switches and worked in its window.
-enum class Face { Unattended, Silent, Window };
-
-constexpr Face kFaces[] = {Face::Unattended, Face::Silent, Face::Window};
-
-const char* FaceName(Face face) {
-  switch (face) {
-    case Face::Unattended: return "unattended";
-    case Face::Silent: return "silent";
-    case Face::Window: return "window";
-  }
-  return "?";
-}
-
-// Sets `face` from its name; false for a name that is none.
-bool ParseFace(const std::string& name, Face& face) {
-  for (Face each : kFaces) {
-    if (name == FaceName(each)) {
-      face = each;
-      return true;
-    }
-  }
-  return false;
-}
+const std::string kCourse = kFaultCourse;
 
 // Everything beside the course, by its path below kBeside.
 TreeBytes Outside() {
@@ -96,219 +52,6 @@ TreeBytes Outside() {
     entry = entry->first.rfind("NBR\\", 0) == 0 ? outside.erase(entry) : std::next(entry);
   }
   return outside;
-}
-
-std::string Arguments(Face face, RunMode mode) {
-  std::string arguments = face == Face::Silent ? "/SILENT" : "/VERYSILENT";
-  arguments += " /DIR=\"" + kCourse + "\" /LOG=\"" + kLog + "\"";
-  if (mode == RunMode::Backup) arguments += " /BACKUP";
-  if (mode == RunMode::Undo) arguments += " /UNDO";
-  return arguments;
-}
-
-// The plan variable's value for `plan` (none: a run recorded without faults).
-std::string PlanValue(const std::optional<FaultPlan>& plan) { return plan ? PrintPlan(*plan) : kNoFaultPlan; }
-
-// For its lifetime, the programs that the driver starts run `plan`.
-class PlanInEnvironment {
- public:
-  explicit PlanInEnvironment(const std::optional<FaultPlan>& plan) {
-    SetEnvironmentVariableA(kFaultPlanVariable, PlanValue(plan).c_str());
-    SetEnvironmentVariableA(kFaultReportVariable, kReport.c_str());
-    DeleteFileA(kReport.c_str());
-  }
-  ~PlanInEnvironment() {
-    SetEnvironmentVariableA(kFaultPlanVariable, nullptr);
-    SetEnvironmentVariableA(kFaultReportVariable, nullptr);
-  }
-  PlanInEnvironment(const PlanInEnvironment&) = delete;
-  PlanInEnvironment& operator=(const PlanInEnvironment&) = delete;
-};
-
-// One run of the program: what its face showed, and what its seam saw.
-struct ProgramRun {
-  RunOutcome outcome;
-  std::vector<std::string> lines;  // the files' lines of the log or Memo1, UTF-8
-  FaultReport report;
-};
-
-// A file's line of the log or of Memo1 (UTF-8) as the checker takes it:
-// the path (ANSI bytes) after the indent, up to the two spaces before the
-// outcome, and whether the outcome is the failure's.
-LoggedResult ParseLine(const std::string& line) {
-  static const std::string failed =
-      Utf8(engine::FormatLogLine({.depth = 0, .path = "", .outcome = engine::Outcome::Failed, .ordinal = 0}));
-  const std::size_t start = line.find_first_not_of(' ');
-  const std::size_t end = line.rfind("  ");
-  if (start == std::string::npos || end == std::string::npos || end < start) return {line, false};
-  return {vcl::WideToAnsi(platform::Utf8ToWide(line.substr(start, end - start))), line.compare(end, std::string::npos, failed) == 0};
-}
-
-void TakeLines(ProgramRun& run, std::vector<std::string> lines) {
-  run.outcome.logged.clear();
-  for (const std::string& line : lines) run.outcome.logged.push_back(ParseLine(line));
-  run.lines = std::move(lines);
-}
-
-// Reads the seam's report into `run`.
-void TakeReport(ProgramRun& run, const std::string& what) {
-  const std::optional<FaultReport> report = ReadFaultReport(kReport);
-  Check(report.has_value(), what + ": the program ends by returning from WinMain and leaves its seam's report");
-  if (!report) return;
-  run.report = *report;
-  run.outcome.met = report->met;
-  run.outcome.metPath = report->metPath;
-  run.outcome.metCode = report->metCode;
-}
-
-ProgramRun RunUnattended(Face face, const std::string& exe, RunMode mode, const std::optional<FaultPlan>& plan,
-                         const std::string& what) {
-  ProgramRun run;
-  run.outcome.mode = mode;
-  run.outcome.plan = plan;
-  run.outcome.courseFolder = kCourse;
-  {
-    const PlanInEnvironment environment(plan);
-    DeleteFileA(kLog.c_str());
-    Process process(exe, Arguments(face, mode));
-    if (!process.Ended(kWaitSeconds * 1000)) {
-      Check(false, what + ": the program ends within " + std::to_string(kWaitSeconds) + " s");
-      process.Kill(99);
-    }
-    run.outcome.exitCode = static_cast<int>(process.ExitCode());
-  }
-  const std::string log = ReadWhole(kLog);
-  std::vector<std::string> lines;
-  if (log.compare(0, 3, "\xEF\xBB\xBF") == 0) lines = SplitLines(log, 3);
-  Check(!lines.empty(), what + ": the log has a byte-order mark and a closing line");
-  if (!lines.empty()) {
-    run.outcome.closingLine = lines.back();
-    lines.pop_back();
-  }
-  TakeLines(run, std::move(lines));
-  TakeReport(run, what);
-  return run;
-}
-
-HWND FindErrorBox() { return FindBox(messages::kApplicationTitle); }
-
-// Picks default.htm in the open-file dialog; true once the update button
-// is enabled, false when an error box came first (its text in `error`).
-bool ChooseCourse(HWND main, std::wstring& error, const std::string& what) {
-  HWND update = Control(main, layout::kUpdate);
-  Press(Control(main, layout::kButton1));
-  HWND dialog = WaitOpenDialog(kWaitSeconds);
-  const std::wstring chosen = platform::AnsiToWide(kCourse + "\\default.htm");
-  SendMessageW(FileNameField(dialog), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(chosen.c_str()));
-  PressOk(dialog);
-  HWND box = nullptr;
-  Check(WaitUntil(
-            [&] {
-              // A warning (the course seems updated, a marker file seems
-              // missing: a query that failed) is answered as a user who
-              // goes on does; the update is enabled after it.
-              for (const wchar_t* warning : {messages::kUpdatedCaption, messages::kMissingFilesCaption}) {
-                if (HWND shown = FindBox(warning)) PressOk(shown);
-              }
-              box = FindErrorBox();
-              return box != nullptr || IsWindowEnabled(update) != FALSE;
-            },
-            kWaitSeconds),
-        what + ": the file choice taken");
-  if (box == nullptr) return true;
-  error = BoxText(box);
-  PressOk(box);
-  return false;
-}
-
-// One start of the program in its window, with a plan in its
-// environment, worked as a user works it.
-class WindowSession {
- public:
-  WindowSession(const std::string& exe, const std::optional<FaultPlan>& plan, std::string what)
-      : plan_(plan), environment_(plan), process_(exe), what_(std::move(what)) {
-    WaitForInputIdle(process_.handle(), kStartSeconds * 1000);
-    main_ = WaitFor(FindForm, "window TForm1", kStartSeconds);
-  }
-  WindowSession(const WindowSession&) = delete;
-  WindowSession& operator=(const WindowSession&) = delete;
-
-  // One update run: default.htm chosen unless the update button is enabled
-  // already, the backup box as `mode` asks, the update; then the closing
-  // box or the error box read and answered. Its face as a run's outcome:
-  // the exit code that the same end of an unattended run gives (4 for the
-  // error box, 3 for failure lines in Memo1, else 0) and a closing line
-  // that holds the error box's text.
-  ProgramRun Update(RunMode mode) {
-    ProgramRun run;
-    run.outcome.mode = mode;
-    run.outcome.plan = plan_;
-    run.outcome.courseFolder = kCourse;
-    std::wstring error;
-    std::vector<std::string> lines;
-    if (IsWindowEnabled(Control(main_, layout::kUpdate)) || ChooseCourse(main_, error, what_)) {
-      HWND backup = Control(main_, layout::kBackup);
-      if ((SendMessageW(backup, BM_GETCHECK, 0, 0) == BST_CHECKED) != (mode == RunMode::Backup)) {
-        SendMessageW(backup, BM_CLICK, 0, 0);
-      }
-      HWND quit = Control(main_, layout::kQuitBtn);
-      const bool quitBefore = IsWindowEnabled(quit) != FALSE;
-      Press(Control(main_, layout::kUpdate));
-      HWND box = nullptr;
-      Check(WaitUntil(
-                [&] {
-                  box = FindBox(messages::kEndedCaption);
-                  if (box == nullptr) box = FindErrorBox();
-                  return box != nullptr;
-                },
-                kWaitSeconds),
-            what_ + ": the run ends with the closing box or the error box");
-      for (const std::wstring& line : MemoLines(main_)) lines.push_back(Utf8(line));
-      if (box != nullptr && FindBox(messages::kEndedCaption) == box) {
-        Check(BoxText(box) == messages::kEndedText, what_ + ": the closing box's text");
-        PressOk(box);
-        Check(WaitUntil([&] { return IsWindowEnabled(quit) != FALSE; }, kWaitSeconds),
-              what_ + ": " + Utf8(layout::kQuitBtn.caption) + " enabled after the run");
-      } else if (box != nullptr) {
-        error = BoxText(box);
-        PressOk(box);
-        Check((IsWindowEnabled(quit) != FALSE) == quitBefore,
-              what_ + ": " + Utf8(layout::kQuitBtn.caption) + " keeps its state after the error");
-      }
-    }
-    TakeLines(run, std::move(lines));
-    ui::RunCounts counts;
-    for (const LoggedResult& line : run.outcome.logged) ++(line.failed ? counts.failed : counts.converted);
-    run.outcome.exitCode = !error.empty() ? ui::kExitIoError : counts.failed > 0 ? ui::kExitFailedFiles : ui::kExitDone;
-    run.outcome.closingLine =
-        Utf8(ui::ClosingLine(run.outcome.exitCode, false, true, platform::AnsiToWide(kCourse), counts, error));
-    return run;
-  }
-
-  // Leaves by the finish button where it is enabled, else by cancel; the
-  // program ends with 0. Returns the seam's report into `run`.
-  void Leave(ProgramRun& run) {
-    HWND quit = Control(main_, layout::kQuitBtn);
-    Press(IsWindowEnabled(quit) ? quit : Control(main_, layout::kCancelBtn));
-    ExpectEnd(process_, 0, kWaitSeconds);
-    TakeReport(run, what_);
-  }
-
- private:
-  std::optional<FaultPlan> plan_;
-  PlanInEnvironment environment_;
-  Process process_;
-  std::string what_;
-  HWND main_ = nullptr;
-};
-
-// One update run in a window of its own.
-ProgramRun RunInWindow(const std::string& exe, RunMode mode, const std::optional<FaultPlan>& plan,
-                       const std::string& what) {
-  WindowSession session(exe, plan, what);
-  ProgramRun run = session.Update(mode);
-  session.Leave(run);
-  return run;
 }
 
 ProgramRun RunProgram(Face face, const std::string& exe, RunMode mode, const std::optional<FaultPlan>& plan,
@@ -435,7 +178,7 @@ FaultPlan Plan(const char* line) {
 // of the new ver.txt (both written to a temporary first); in the undo, a
 // course file held for good, and a backup that cannot be deleted once its
 // file is back. In the window: the same rename and write, and ver.txt
-// unreadable when the file is chosen; with /SILENT (the window's routines)
+// unreadable when the file is chosen; with /SILENT (the window's heartbeat)
 // the new ver.txt's write and the held rename.
 struct ChosenPlan {
   Face face;

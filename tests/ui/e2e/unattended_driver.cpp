@@ -12,14 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/course_names.h"
-#include "engine/progress_log.h"
 #include "install/install_folder.h"
 #include "platform/files.h"
 #include "platform/path.h"
 #include "platform/text.h"
 #include "platform/win32/windows_api.h"
 #include "tests/support/exact_names.h"
+#include "tests/support/course_model.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/reference_conversion.h"
 #include "tests/support/window_driver.h"
@@ -125,7 +124,7 @@ void ExpectUpdated(const std::string& folder, const coursegen::CourseSummary& co
   for (const std::string& name : course.needsUpdate) {
     const std::string path = folder + "\\" + name;
     Check(!ReferenceNeedsUpdate(ReadWhole(path)), what + ": " + name + " converted");
-    const std::string backup = ReadWhole(engine::BackupNameOf(path));
+    const std::string backup = ReadWhole(nbrtest::ModelBackupName(path));
     Check(backups ? backup == before.at(name) : backup == "<missing>",
           what + ": " + name + (backups ? " backed up as it was" : " has no backup"));
   }
@@ -148,7 +147,7 @@ void ExpectCode(const Seen& seen, DWORD code, const std::string& what) {
 
 // Checks that the log's closing line gives exit code `code`.
 void ExpectClosing(const std::string& what, int code) {
-  const std::string has = Utf8(messages::kExitCode + std::to_wstring(code) + messages::kEnd);
+  const std::string has = ModelExitCodeText(code);
   const std::vector<std::string> lines = LogLines();
   Check(!lines.empty() && lines.back().find(has) != std::string::npos,
         what + ": the log's closing line has \"" + has + "\": " + (lines.empty() ? "" : lines.back()));
@@ -255,7 +254,7 @@ const std::vector<std::pair<std::string, Case>> kCases = {
      [](const std::string& exe, const std::string& what) {
        const coursegen::CourseSummary course = Prepare(kCourse);
        const auto before = Contents(kCourse, course);
-       const std::vector<std::string> expected = nbrtest::ExpectedLogLines(kCourse, engine::Outcome::Converted);
+       const std::vector<std::string> expected = nbrtest::ExpectedLogLines(kCourse, nbrtest::ExpectedOutcome::Converted);
        const Seen seen = RunProgram(exe, "/VERYSILENT /BACKUP " + kDirSwitch + " " + kLogSwitch);
        ExpectCode(seen, 0, what);
        Check(!seen.window, what + ": no window ever visible");
@@ -274,7 +273,7 @@ const std::vector<std::pair<std::string, Case>> kCases = {
      [](const std::string& exe, const std::string& what) {
        const coursegen::CourseSummary course = Prepare(kCourse);
        const auto before = Contents(kCourse, course);
-       const std::vector<std::string> expected = nbrtest::ExpectedLogLines(kCourse, engine::Outcome::Converted);
+       const std::vector<std::string> expected = nbrtest::ExpectedLogLines(kCourse, nbrtest::ExpectedOutcome::Converted);
        const Seen seen = RunProgram(exe, "/SILENT " + kLogSwitch);
        ExpectCode(seen, 0, what);
        Check(seen.window && !seen.memo.empty(), what + ": the window was shown");
@@ -296,7 +295,7 @@ const std::vector<std::pair<std::string, Case>> kCases = {
        const TreeSnapshot snapshot = Take(kCourse);
        const Seen seen = RunProgram(exe, "/VERYSILENT /CHECK " + kLogSwitch);
        ExpectCode(seen, 20, what);
-       Check(Progress(LogLines()) == nbrtest::ExpectedLogLines(kCourse, engine::Outcome::Due), what + ": logs each file due");
+       Check(Progress(LogLines()) == nbrtest::ExpectedLogLines(kCourse, nbrtest::ExpectedOutcome::Due), what + ": logs each file due");
        Check(Take(kCourse) == snapshot, what + ": no byte or attribute changed");
      }},
     {"a folder without a marker file: 2, nothing changed",
@@ -369,7 +368,7 @@ const std::vector<std::pair<std::string, Case>> kCases = {
             [&] { RemoveDirectoryA(temporary.c_str()); }},
        };
        const std::string versionLine =
-           Utf8(engine::FormatLogLine({.depth = 0, .path = version, .outcome = engine::Outcome::Failed, .ordinal = 0}));
+           Utf8(platform::AnsiToWide(version)) + nbrtest::model_log::kFailed;
        for (const auto& c : cases) {
          const std::string each = what + ": " + c.how;
          c.refuse();
@@ -391,11 +390,10 @@ const std::vector<std::pair<std::string, Case>> kCases = {
      [](const std::string& exe, const std::string& what) {
        const coursegen::CourseSummary course = Prepare(kCourse);
        const std::string path = std::string(kCourse) + "\\" + course.needsUpdate.front();
-       WriteWhole(engine::BackupNameOf(path), "taken");
+       WriteWhole(nbrtest::ModelBackupName(path), "taken");
        const Seen seen = RunProgram(exe, "/VERYSILENT " + kLogSwitch);
        ExpectCode(seen, 3, what);
-       const std::string failedEnd =
-           Utf8(engine::FormatLogLine({.depth = 0, .path = "", .outcome = engine::Outcome::Failed, .ordinal = 0}));
+       const std::string failedEnd = model_log::kFailed;
        bool failed = false;
        for (const std::string& line : LogLines()) failed = failed || EndsWith(line, "\\" + course.needsUpdate.front() + failedEnd);
        Check(failed, what + ": the log has its failure line");
@@ -422,7 +420,7 @@ const std::vector<std::pair<std::string, Case>> kCases = {
        Check(std::none_of(updated.begin(), updated.end(),
                           [](const std::string& line) { return line.find("settled.js") != std::string::npos; }),
              what + ": no line for the file in its final form");
-       Check(ReadWhole(settled) == inside && ReadWhole(engine::BackupNameOf(settled)) == "<missing>",
+       Check(ReadWhole(settled) == inside && ReadWhole(nbrtest::ModelBackupName(settled)) == "<missing>",
              what + ": it is neither rewritten nor backed up");
        const auto after = TreeBytes(kCourse);
        for (const char* switches : {"/VERYSILENT /BACKUP ", "/VERYSILENT ", "/VERYSILENT /CHECK "}) {
@@ -451,7 +449,7 @@ const std::vector<std::pair<std::string, Case>> kCases = {
        const std::vector<std::pair<int, std::string>> failed = {
            {2, "Case.js"}, {2, "case.js"}, {2, "x.js"}, {2, "f?.js"}, {4, "u.dir."}, {4, "v dir "}};
        const std::string failedText =
-           Utf8(engine::FormatLogLine({.depth = 0, .path = "", .outcome = engine::Outcome::Failed, .ordinal = 0}));
+           std::string(nbrtest::model_log::kFailed);
        // The failure lines among `lines`, and how many lines there are.
        auto failures = [&](const std::vector<std::string>& lines) {
          std::vector<std::string> found;
@@ -462,8 +460,8 @@ const std::vector<std::pair<std::string, Case>> kCases = {
        };
        std::vector<std::string> expected;
        for (const auto& [depth, name] : failed) {
-         expected.push_back(Utf8(engine::FormatLogLine(
-             {.depth = depth, .path = names + "\\" + name, .outcome = engine::Outcome::Failed, .ordinal = 0})));
+         expected.push_back(std::string(2 * depth, ' ') + Utf8(platform::AnsiToWide(names + "\\" + name)) +
+                            nbrtest::model_log::kFailed);
        }
        std::sort(expected.begin(), expected.end());
 
@@ -533,7 +531,7 @@ const std::vector<std::pair<std::string, Case>> kCases = {
        const std::string folder = std::string(x86) + "\\NBR";
        const coursegen::CourseSummary course = Prepare(folder);
        const auto before = Contents(folder, course);
-       const std::vector<std::string> expected = nbrtest::ExpectedLogLines(folder, engine::Outcome::Converted);
+       const std::vector<std::string> expected = nbrtest::ExpectedLogLines(folder, nbrtest::ExpectedOutcome::Converted);
        const Seen seen = RunProgram(exe, "/VERYSILENT " + kLogSwitch);
        ExpectCode(seen, 0, what);
        Check(Progress(LogLines()) == expected, what + ": the log names the files there");
@@ -561,7 +559,7 @@ const std::vector<std::pair<std::string, Case>> kCases = {
        const Seen seen = Finish(run);
        ExpectCode(seen, 0, what);
        const std::vector<std::string> lines = WholeLines(ReadShared(log));
-       Check(!lines.empty() && lines.back().find(Utf8(messages::kExitCode + std::wstring(L"0") + messages::kEnd)) !=
+       Check(!lines.empty() && lines.back().find(ModelExitCodeText(0)) !=
                                    std::string::npos,
              what + ": the log ends with its closing line");
      }},
@@ -609,13 +607,12 @@ const std::vector<std::pair<std::string, Case>> kCases = {
        const std::string edited = std::string(kCourse) + "\\" + course.needsUpdate.front();
        WriteWhole(edited, "the teacher's edit");
        ExpectCode(RunProgram(exe, "/VERYSILENT /UNDO " + kLogSwitch), 3, what + ": with the edited file");
-       const std::string failedLine =
-           Utf8(engine::FormatLogLine({.depth = 0, .path = "", .outcome = engine::Outcome::Failed, .ordinal = 0}));
+       const std::string failedLine = model_log::kFailed;
        bool failed = false;
        for (const std::string& line : LogLines()) failed = failed || line == Utf8(platform::AnsiToWide(edited)) + failedLine;
        Check(failed, what + ": the edited file's failure line");
        Check(ReadWhole(edited) == "the teacher's edit", what + ": the edit survives");
-       Check(ReadWhole(engine::BackupNameOf(edited)) == before.at(course.needsUpdate.front()), what + ": with its backup");
+       Check(ReadWhole(nbrtest::ModelBackupName(edited)) == before.at(course.needsUpdate.front()), what + ": with its backup");
        Check(ReadWhole(std::string(kCourse) + "\\ver.txt") == before.at("ver.txt"), what + ": ver.txt put back");
      }},
     {"/UNDO after an update without /BACKUP: 5, nothing changed",
