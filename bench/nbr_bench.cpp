@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
       std::int32_t count = 0;
       engine::FixedRoutines routines(false, codePage);
       engine::UpdateRun run{routines, count, sink};
-      if (args.size() == 2) run.limits.files = std::stoul(args[1]);
+      if (args.size() == 2) run.limits.handles = std::stoul(args[1]);
       FlushCounter flushes;
       engine::UpdateFolder(args[0], 0, run);
       std::printf("%ld converted, %ld failed, %ld flushes of a file, %ld of a volume\n", sink.converted, sink.failed,

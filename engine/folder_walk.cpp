@@ -1,5 +1,7 @@
 #include "engine/folder_walk.h"
 
+#include <memory>
+
 #include "engine/conversion_batch.h"
 #include "engine/course_names.h"
 #include "engine/file_check.h"
@@ -44,8 +46,8 @@ bool KeptOut(const platform::OsStatus& status) {
 
 // The walk that UpdateFolder, CheckFolder and UndoFolder share:
 // `treat(folder, path, depth, spelled)` for each file that `selects` picks,
-// then each subfolder at depth + 2, then `leave(folder)` while it is still
-// pinned. `recover`: put right the temporaries found on the way. Each
+// then each subfolder at depth + 2, then `leave(folder, pinned)` while it
+// is still pinned (`leave` may take the pin, to release it later). `recover`: put right the temporaries found on the way. Each
 // folder is pinned until it and everything below it is done, so that no
 // step of the walk in it can be led into another folder; a folder that
 // cannot be pinned because it is gone or no plain folder (a link, a
@@ -56,8 +58,8 @@ bool KeptOut(const platform::OsStatus& status) {
 template <typename Treat, typename Leave, typename Refuse>
 void Walk(const std::string& folder, const std::string& parent, int depth, bool recover, Treat& treat, Leave& leave,
           Refuse& refuse, bool (*selects)(std::string_view)) {
-  platform::PinnedFolder pinned;
-  const platform::OsStatus pin = pinned.Pin(folder);
+  auto pinned = std::make_unique<platform::PinnedFolder>();
+  const platform::OsStatus pin = pinned->Pin(folder);
   std::vector<FolderEntry> entries;
   const platform::OsStatus listed =
       !pin.ok() ? pin : recover ? ListRecovered(folder, entries) : platform::ListFolderInto(folder, kPassedOver, entries);
@@ -75,7 +77,7 @@ void Walk(const std::string& folder, const std::string& parent, int depth, bool 
     if (!IsFolder(entry) || !entry.spelled || (entry.attributes & platform::kAttrReparsePoint) != 0) continue;
     Walk(platform::JoinPath(folder, entry.name), folder, depth + 2, recover, treat, leave, refuse, selects);
   }
-  leave(folder);
+  leave(folder, pinned);
 }
 
 // Logs a folder that the walk was kept out of as failed.
@@ -97,12 +99,14 @@ void UpdateFolder(const std::string& folder, int depth, UpdateRun& run) {
   auto treat = [&batch](const std::string& in, const std::string& path, int fileDepth, bool spelled) {
     batch.Treat(in, path, fileDepth, spelled);
   };
-  auto leave = [&batch](const std::string& in) { batch.Leave(in); };
+  auto leave = [&batch](const std::string& in, std::unique_ptr<platform::PinnedFolder>& pinned) {
+    batch.Leave(in, pinned);
+  };
   auto refuse = [&batch](const std::string& parent, const std::string& in, int inDepth) {
     batch.Fail(parent, in, inDepth);
   };
   Walk(folder, folder, depth, true, treat, leave, refuse, &IsTreatedName);
-  batch.Complete();  // nothing left when `folder` was walked; else it was not pinned
+  batch.Complete();  // with the pins of its files' folders, or failures alone
 }
 
 void CheckFolder(const std::string& folder, int depth, ProgressSink& log, const platform::CodePage& codePage) {
@@ -115,7 +119,7 @@ void CheckFolder(const std::string& folder, int depth, ProgressSink& log, const 
                     .outcome = verdict == CheckVerdict::Due ? Outcome::Due : Outcome::Failed,
                     .ordinal = 0});
   };
-  auto leave = [](const std::string&) {};
+  auto leave = [](const std::string&, std::unique_ptr<platform::PinnedFolder>&) {};
   FolderRefusals refuse(log);
   Walk(folder, folder, depth, false, treat, leave, refuse, &IsTreatedName);
 }
@@ -136,7 +140,7 @@ void UndoFolder(const std::string& folder, int depth, UndoRun& run) {
           {.depth = fileDepth, .path = ownerThere ? owner : backup, .outcome = Outcome::Failed, .ordinal = 0});
     }
   };
-  auto leave = [](const std::string&) {};
+  auto leave = [](const std::string&, std::unique_ptr<platform::PinnedFolder>&) {};
   FolderRefusals refuse(run.log);
   Walk(folder, folder, depth, true, treat, leave, refuse, &IsBackupOfTreatedName);
 }

@@ -16,7 +16,7 @@ struct UpdateRun {
   std::int32_t& convertedCount;  // the run's count; the walk only increments it
   ProgressSink& log;
   Heartbeat* heartbeat = nullptr;      // beats during a batch's flush and renames
-  BatchLimits limits = kBatchLimits;  // the size of each batch
+  BatchLimits limits = DefaultBatchLimits();  // the size of each batch
 };
 
 // Treats every course file in `folder` and below, depth-first:
@@ -30,7 +30,8 @@ struct UpdateRun {
 //     listing's name, and not opened; the files go in batches
 //     (ConversionBatch, run.limits): each converted into its temporary,
 //     one flush for the batch, then the renames and the lines in walk
-//     order, before the walk leaves the folder of any of them;
+//     order; a batch spans folders, keeping the folders of its files (and
+//     those above them) pinned until its renames are done;
 //   - then each subfolder that is neither hidden nor system nor a reparse
 //     point (links and junctions are never followed) and whose name is
 //     spelled, at depth + 2.

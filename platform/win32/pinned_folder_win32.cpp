@@ -31,4 +31,6 @@ OsStatus PinnedFolder::PinHere(const std::string& folder) {
   return OsStatus();
 }
 
+std::size_t HandlesToHold() { return 1024; }
+
 }  // namespace platform
