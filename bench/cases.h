@@ -114,10 +114,13 @@ inline Case DurableAgainstNoFlush(const std::string& name, const std::string& ti
 }
 
 // COUNT files of 8 KiB in one folder ({D}/small<COUNT>): "durable-COUNT"
-// and "wine-durable-COUNT"; 20,000 files are a long case.
+// and "wine-durable-COUNT". Long cases: 20,000 files, and under Wine 2,000
+// too (each file operation costs Wine a path lookup and calls to its
+// server: about 20 ms a file on a busy machine, see docs/benchmarks.md).
 inline Case DurabilityCase(int count, bool windows) {
   const std::string n = std::to_string(count);
-  return DurableAgainstNoFlush("durable-" + n, n + " files of 8 KiB", "small" + n, windows, count > 2000);
+  return DurableAgainstNoFlush("durable-" + n, n + " files of 8 KiB", "small" + n, windows,
+                               count > (windows ? 200 : 2000));
 }
 
 // A course of COUNT files as the sample course lays it out ({D}/course<COUNT>,

@@ -7,24 +7,35 @@
 # nbr_bench_run's (bench/cases.h, bench/run.cpp, bench/report.cpp).
 #
 # Settings (environment): NBR_BENCH_ROUNDS (5), NBR_BENCH_SLOW_ROUNDS (3),
-# NBR_BENCH_MIB (size of the big files, 1024), NBR_BENCH_FILES (100000) and
-# NBR_BENCH_FOLDERS (5000) for the tree, NBR_BENCH_WINDOWS_TREE (win64: the
+# NBR_BENCH_MIB (size of the big files, 256; 1024 with NBR_BENCH_LONG=1),
+# NBR_BENCH_FILES (20000; 100000) and NBR_BENCH_FOLDERS (1000; 5000) for
+# the tree, NBR_BENCH_WINDOWS_TREE (win64: the
 # x86-64 build under 64-bit Wine, so that the figure is Wine's cost and not
 # an emulator's where 32-bit programs run under emulation),
-# NBR_BENCH_WINDOW_FILES (the tree sizes of the window's case, "2000";
-# empty: none), NBR_BENCH_CASES (a comma list of the cases to run, such as
+# NBR_BENCH_WINDOW_FILES (the tree sizes of the window's case, none; "2000
+# 6000 20000" with NBR_BENCH_LONG=1), NBR_BENCH_CASES (a comma list of the cases to run, such as
 # "durable-2000,course-durable-2000"; all but the long ones when empty),
-# NBR_BENCH_LONG=1 (the long cases too: 20,000 files in one folder, natively
-# and under Wine, a course of 20,000 files, the window on 6,000 and 20,000
-# files; they take most of an hour on a busy machine). Data lives under build/bench/data and is removed at
+# NBR_BENCH_LONG=1 (the long run: 1 GiB files, a tree of 100,000 files, and
+# the long cases too: 20,000 files in one folder natively, 2,000 and 20,000
+# under Wine, a course of 20,000 files, the window on 2,000, 6,000 and
+# 20,000 files; most of an hour, or more, on a busy machine). Data lives under build/bench/data and is removed at
 # the end; the table, the goals and the summary line stay in
 # build/bench/table.md.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-mib=${NBR_BENCH_MIB:-1024}
-treeFiles=${NBR_BENCH_FILES:-100000}
-treeFolders=${NBR_BENCH_FOLDERS:-5000}
+long=${NBR_BENCH_LONG:-0}
+# The long run's sizes by default with NBR_BENCH_LONG=1; else sizes that let
+# the whole benchmark finish within 10 minutes on a busy machine.
+if [ "$long" = 1 ]; then
+  mib=${NBR_BENCH_MIB:-1024}
+  treeFiles=${NBR_BENCH_FILES:-100000}
+  treeFolders=${NBR_BENCH_FOLDERS:-5000}
+else
+  mib=${NBR_BENCH_MIB:-256}
+  treeFiles=${NBR_BENCH_FILES:-20000}
+  treeFolders=${NBR_BENCH_FOLDERS:-1000}
+fi
 # The floor case's file stays below the system's dirty-page limit.
 floorMib=$((mib < 256 ? mib : 256))
 
@@ -62,7 +73,6 @@ bytes=$((mib << 20))
 "$gen" oneline "$D/oneline-small.js" $((1 << 20)) 400
 "$gen" nohit "$D/nohit.js" "$bytes"
 "$gen" tree "$D/tree" "$treeFiles" "$treeFolders" 1
-long=${NBR_BENCH_LONG:-0}
 counts=(200 2000)
 [ "$long" != 1 ] || counts+=(20000)
 for n in "${counts[@]}"; do "$gen" files "$D/small$n" "$n" 8192; done
@@ -87,7 +97,7 @@ fi
 
 # The real window against the console driver on the same trees, both under
 # Wine (tools/bench-window.sh); NBR_BENCH_WINDOW_FILES="" leaves it out.
-windowDefault="2000"
+windowDefault=""
 [ "$long" != 1 ] || windowDefault="2000 6000 20000"
 windowCounts=${NBR_BENCH_WINDOW_FILES-$windowDefault}
 windowSettings=()
