@@ -31,12 +31,13 @@ bool LongRun() {
   return mode != nullptr && std::string(mode) == "long";
 }
 
-// The course: marker files, four files to convert in the install folder,
-// then lessons as a course lays them out. With kCrashBatches, whatever the
-// listing's order, a batch holds the files of two lessons, the first of
-// them left by the walk before the batch's renames (a power loss may fall
-// after the renames of some of its folders), and the file of several
-// chunks fills a batch.
+// The course: marker files (two of them to convert), a file of several
+// chunks beside them, then lessons as a course lays them out, one file to
+// convert in each. With kCrashBatches, whatever the listing's order, a
+// batch holds the files of two lessons, the first of them left by the walk
+// before the batch's renames (a power loss may fall after the renames of
+// some of its folders), and the file of several chunks fills a batch; no
+// batch holds more than four files, so that the states stay countable.
 std::map<std::string, CourseFile> MakeCourse(unsigned seed) {
   const platform::CodePage codePage = platform::CodePage::ShiftJis();
   std::map<std::string, CourseFile> course;
@@ -49,15 +50,15 @@ std::map<std::string, CourseFile> MakeCourse(unsigned seed) {
   add("finished.htm", CourseText(800, 0, seed + 2));
   add("setting.htm", CourseText(600, 0, seed + 3));
   add("nbr.css", "body { margin: 0; }\n");
+  add("big.js", CourseText((std::size_t(5) << 19) + seed % 4096, 40, seed + 4));  // 2.5 MiB
   add("lesson1\\a.js", CourseText(900, 1, seed + 6));
-  add("lesson1\\b.htm", CourseText(400, 1, seed + 7));
-  add("lesson2\\c.js", CourseText(1200, 1, seed + 8));
-  add("lesson2\\deep\\big.js", CourseText((std::size_t(5) << 19) + seed % 4096, 40, seed + 4));  // 2.5 MiB
-  add("lesson3\\page.htm", CourseText(700, 1, seed + 5));
+  add("lesson2\\b.htm", CourseText(400, 1, seed + 7));
+  add("lesson2\\notes.htm", CourseText(700, 0, seed + 5));
+  add("lesson3\\c.js", CourseText(1200, 1, seed + 8));
   return course;
 }
 
-const std::set<std::string> kFolders = {"lesson1", "lesson2", "lesson2\\deep", "lesson3"};
+const std::set<std::string> kFolders = {"lesson1", "lesson2", "lesson3"};
 
 // True when the temporaries that take their names between two flushes of
 // the record (one batch's renames) are in two folders of which neither
