@@ -47,6 +47,7 @@ struct Case {
   std::vector<Command> commands = {};
   std::vector<Row> rows = {};
   bool windows = false;  // needs the Windows build under Wine
+  bool lengthy = false;  // run only when the long cases are asked for (NBR_BENCH_LONG=1)
 };
 
 // The peers' sed script and perl script (written by tools/bench.sh from the
@@ -95,22 +96,41 @@ inline std::vector<Command> RunOfWork(const std::vector<Command>& peers = {}) {
   return commands;
 }
 
-// The whole update of COUNT files of 8 KiB in one folder ({D}/small<COUNT>),
-// durable (each batch flushed) and without flushes; natively, or with the
-// Windows build under Wine (whose FlushFileBuffers calls fsync, which the
-// shim makes return at once too). Named "durable-COUNT" and
-// "wine-durable-COUNT".
-inline Case DurabilityCase(int count, bool windows) {
-  const std::string n = std::to_string(count);
+// The whole update of the tree {D}/SOURCE, durable (each batch flushed) and
+// without flushes; natively, or with the Windows build under Wine (whose
+// FlushFileBuffers calls fsync, which the shim makes return at once too).
+inline Case DurableAgainstNoFlush(const std::string& name, const std::string& title, const std::string& source,
+                                  bool windows, bool lengthy) {
   std::vector<std::string> run = {"{DRV}", "run", "{D}/work"};
   if (windows) run = {"{WINE}", "{WDRV}", "run", "{W:work}"};
-  return {.name = (windows ? "wine-durable-" : "durable-") + n,
-          .title = n + " files of 8 KiB" + (windows ? ", Windows build ({WTREE})" : ""),
-          .prepare = {.remove = {"{D}/work"}, .linkTree = {{"{D}/small" + n, "{D}/work"}}},
+  return {.name = (windows ? "wine-" : "") + name,
+          .title = title + (windows ? ", Windows build ({WTREE})" : ""),
+          .prepare = {.remove = {"{D}/work"}, .linkTree = {{"{D}/" + source, "{D}/work"}}},
           .commands = {{.label = "nbr run", .pipeline = {run}, .output = "{D}/log"},
                        {.label = "nbr run, no flush", .pipeline = {run}, .output = "{D}/log", .noFlush = true}},
           .rows = {{"nbr run", "nbr run, no flush"}},
-          .windows = windows};
+          .windows = windows,
+          .lengthy = lengthy};
+}
+
+// COUNT files of 8 KiB in one folder ({D}/small<COUNT>): "durable-COUNT"
+// and "wine-durable-COUNT". Long cases: 20,000 files, and under Wine 2,000
+// too (each file operation costs Wine a path lookup and calls to its
+// server: about 20 ms a file on a busy machine, see docs/benchmarks.md).
+inline Case DurabilityCase(int count, bool windows) {
+  const std::string n = std::to_string(count);
+  return DurableAgainstNoFlush("durable-" + n, n + " files of 8 KiB", "small" + n, windows,
+                               count > (windows ? 200 : 2000));
+}
+
+// A course of COUNT files as the sample course lays it out ({D}/course<COUNT>,
+// tools/bench.sh: the marker files, then lesson folders, each with its
+// pages, its script, its list and a test folder with one page):
+// "course-durable-COUNT"; 20,000 files are a long case.
+inline Case CourseDurabilityCase(int count) {
+  const std::string n = std::to_string(count);
+  return DurableAgainstNoFlush("course-durable-" + n, "a course of about " + n + " files in lessons", "course" + n,
+                               false, count > 2000);
 }
 
 inline std::vector<Case> Cases() {
@@ -165,6 +185,8 @@ inline std::vector<Case> Cases() {
       DurabilityCase(200, false),
       DurabilityCase(2000, false),
       DurabilityCase(20000, false),
+      CourseDurabilityCase(2000),
+      CourseDurabilityCase(20000),
       DurabilityCase(200, true),
       DurabilityCase(2000, true),
       DurabilityCase(20000, true),

@@ -19,6 +19,7 @@
 // Double-byte rule: code page 932 throughout, as on the course's systems.
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -127,8 +128,8 @@ int Usage() {
   return 2;
 }
 
-// Counts the flushes that succeed, for its lifetime (a seam of the file
-// services, which costs a call per operation).
+// Counts the flushes that succeed, and every operation by its kind, for its
+// lifetime (a seam of the file services, which costs a call per operation).
 class FlushCounter : public platform::FileSeam {
  public:
   FlushCounter() : previous_(platform::SetFileSeam(this)) {}
@@ -137,12 +138,14 @@ class FlushCounter : public platform::FileSeam {
   FlushCounter& operator=(const FlushCounter&) = delete;
   platform::OsStatus Before(const platform::FileEvent&) override { return {}; }
   void After(const platform::FileEvent& event, platform::OsStatus result) override {
+    ++byKind[static_cast<std::size_t>(event.operation)];
     if (!result.ok()) return;
     if (event.operation == platform::FileOperation::Flush) ++files;
     if (event.operation == platform::FileOperation::FlushVolume) ++volumes;
   }
   long files = 0;
   long volumes = 0;
+  long byKind[static_cast<std::size_t>(platform::FileOperation::List) + 1] = {};
 
  private:
   platform::FileSeam* previous_;
@@ -175,11 +178,17 @@ int main(int argc, char** argv) {
       CountingSink sink;
       std::int32_t count = 0;
       engine::UpdateRun run{false, codePage, count, sink};
-      if (args.size() == 2) run.limits.files = std::stoul(args[1]);
+      if (args.size() == 2) run.limits.handles = std::stoul(args[1]);
       FlushCounter flushes;
       engine::UpdateFolder(args[0], 0, run);
       std::printf("%ld converted, %ld failed, %ld flushes of a file, %ld of a volume\n", sink.converted, sink.failed,
                   flushes.files, flushes.volumes);
+      // NBR_BENCH_OPS=1: the file operations by kind (FileOperation's
+      // order), on the standard error.
+      if (const char* ops = std::getenv("NBR_BENCH_OPS"); ops != nullptr && std::string(ops) == "1") {
+        for (const long kind : flushes.byKind) std::fprintf(stderr, "%ld ", kind);
+        std::fprintf(stderr, "\n");
+      }
     } else if (mode == "chunk" && args.empty()) {
       std::printf("%zu\n", engine::kChunkSize >> 10);
     } else if (mode == "rows" && args.size() == 1) {

@@ -145,15 +145,16 @@ void Report::PrintGoals() const {
     Goal("the long line at most 1 MiB above the 1 MiB line", "%.0f KiB above", double(above), 0, Met(above <= 1024));
   }
   for (const char* count : {"200", "2000", "20000"}) {
-    for (const std::string prefix : {"durable-", "wine-durable-"}) {
+    for (const std::string prefix : {"durable-", "course-durable-", "wine-durable-"}) {
       const std::string c = prefix + count;
       if (!Has(c, "nbr run")) continue;
       const double durable = Ratio(c, "nbr run", "nbr run, no flush");
       std::string log = Setting("log " + c);
       while (!log.empty() && log.back() == '\n') log.pop_back();
-      const std::string what = std::string(count) + " files of 8 KiB" + (prefix == "durable-" ? "" : ", Windows build") +
-                               " (" + log + ")";
-      if (c == "durable-2000") {
+      const std::string shape = prefix == "course-durable-" ? " files of a course in lessons" : " files of 8 KiB";
+      const std::string what =
+          std::string(count) + shape + (prefix == "wine-durable-" ? ", Windows build" : "") + " (" + log + ")";
+      if (c == "durable-2000" || c == "course-durable-2000") {
         Goal("durable at most 1.5 x no flush, " + what, "%.2f x", durable, 0, Met(durable <= 1.5));
       } else {
         Goal("durable against no flush, " + what, "%.2f x", durable);
@@ -175,6 +176,11 @@ void Report::PrintGoals() const {
   }
 }
 
+double Report::WorseDurable() const {
+  return std::max(Ratio("durable-2000", "nbr run", "nbr run, no flush"),
+                  Ratio("course-durable-2000", "nbr run", "nbr run, no flush"));
+}
+
 void Report::Print() const {
   PrintTable();
   PrintWindowTable();
@@ -186,7 +192,7 @@ void Report::Print() const {
       "MiB\n",
       Ratio("convert", "nbr update, no flush", "cat"), Ratio("floor", "nbr convert", "dd"),
       Ratio("detect", "nbr detect", "cat"), Ratio("walk", "nbr walk", "find"),
-      Ratio("durable-2000", "nbr run", "nbr run, no flush"), double(OwnPeakKib()) / 1024);
+      WorseDurable(), double(OwnPeakKib()) / 1024);
 }
 
 }  // namespace bench

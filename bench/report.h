@@ -2,7 +2,9 @@
 // printed as the table (median and fastest wall time, ratio of medians,
 // peak resident memory), the window's table, the goals with "met" or
 // "missed", and the summary line
-// `bench: convert Xx cat, convert N.NNx dd, detect Yx cat, walk Zx find, peak N MiB`.
+// `bench: convert Xx cat, convert N.NNx dd, detect Yx cat, walk Zx find,
+// durable N.NNx no-flush, peak N MiB`, the durable figure being the worse of
+// the 2,000 files in one folder and the course of 2,000 files in lessons.
 #pragma once
 
 #include <map>
@@ -52,6 +54,7 @@ class Report {
   const Runs* Find(const std::string& c, const std::string& label) const;
   long OwnPeakKib(const std::string& c) const;
   long OwnPeakKib() const;
+  double WorseDurable() const;
   std::string Setting(const std::string& name) const;
   void PrintTable() const;
   void PrintWindowTable() const;

@@ -5,7 +5,8 @@
 // slow-rounds=N, mib=N, files=N (the tree); for the Windows cases
 // wine=LOADER, wdrv=PROGRAM and wine-tree=NAME; window=FILE for the window's
 // case, as tools/bench-window.sh prints it; cases=NAME,NAME... to run only
-// those cases (all when not given).
+// those cases (all but the long ones when not given); long=1 to run the
+// long cases too.
 //
 // Every case runs its commands side by side: several rounds, the order
 // rotated each round, each run after its preparation and a sync; the table
@@ -288,7 +289,9 @@ int main(int argc, char** argv) {
   const std::string only = "," + settings.Get("cases") + ",";
   for (const bench::Case& c : bench::Cases()) {
     if (c.windows && settings.Get("wine").empty()) continue;
-    if (only != ",," && only.find("," + c.name + ",") == std::string::npos) continue;
+    if (only != ",," ? only.find("," + c.name + ",") == std::string::npos : c.lengthy && settings.Get("long") != "1") {
+      continue;
+    }
     RunCase(c, words, settings, report);
     // The durable runs' logs tell their flushes (the same with the shim).
     if (c.name.find("durable-") != std::string::npos) report.Set("log " + c.name, ReadFile(words("{D}/log")));

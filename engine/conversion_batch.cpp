@@ -7,6 +7,8 @@
 
 namespace engine {
 
+BatchLimits DefaultBatchLimits() { return {platform::HandlesToHold(), std::uint64_t(8) << 20}; }
+
 ConversionBatch::ConversionBatch(bool keepBackup, const platform::CodePage& codePage, std::int32_t& convertedCount,
                                  ProgressSink& log, Heartbeat* heartbeat, BatchLimits limits)
     : keepBackup_(keepBackup),
@@ -50,27 +52,41 @@ void ConversionBatch::Treat(const std::string& folder, const std::string& path, 
   } else {
     Add(folder, {depth, path, nullptr});
   }
-  if (files_ >= limits_.files || bytes_ >= limits_.bytes) Complete();
+  if (Full()) Complete();
+}
+
+bool ConversionBatch::Full() const {
+  return files_ + pins_.size() >= limits_.handles || bytes_ >= limits_.bytes;
 }
 
 void ConversionBatch::Add(const std::string& folder, Entry entry) {
+  if (entry.conversion != nullptr) lastConverted_ = folder;
   entries_.push_back(std::move(entry));
-  lastFolder_ = folder;
 }
 
 void ConversionBatch::Fail(const std::string& folder, const std::string& path, int depth) {
   Add(folder, {depth, path, nullptr});
 }
 
-void ConversionBatch::Leave(const std::string& folder) {
-  if (!entries_.empty() && lastFolder_ == folder) Complete();
+void ConversionBatch::Leave(const std::string& folder, std::unique_ptr<platform::PinnedFolder>& pinned) {
+  // The walk goes depth first: when the last conversion is not in `folder`
+  // or below it, no conversion of the batch is.
+  const bool below = lastConverted_.size() > folder.size() && lastConverted_.compare(0, folder.size(), folder) == 0 &&
+                     lastConverted_[folder.size()] == '\\';
+  if (lastConverted_ != folder && !below) return;
+  pins_.push_back(std::move(pinned));
+  if (Full()) Complete();
 }
 
 void ConversionBatch::Complete() {
   // Taken out first: whatever this throws, the batch is empty after it,
-  // and the files not completed are put back by their owners.
+  // and the files not completed are put back by their owners, before the
+  // pins of their folders are released.
+  std::vector<std::unique_ptr<platform::PinnedFolder>> pins = std::move(pins_);
+  pins_.clear();
   std::vector<Entry> entries = std::move(entries_);
   entries_.clear();
+  lastConverted_.clear();
   files_ = 0;
   bytes_ = 0;
   std::vector<platform::OutputFile*> files;

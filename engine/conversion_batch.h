@@ -15,25 +15,28 @@
 #include "engine/file_conversion.h"
 #include "engine/progress_log.h"
 #include "engine/run_sink.h"
+#include "platform/pinned_folder.h"
 
 namespace engine {
 
-// When a batch is full: at `files` converted files or `bytes` of their
-// converted text, whichever comes first.
+// When a batch is full: at `handles` open files and pinned folders (each
+// converted file holds its temporary open until the batch's flush, and the
+// folders of its files, with the folders above them, stay pinned until its
+// renames are done), or `bytes` of its converted text, whichever comes
+// first. A batch is not ended by the walk leaving a folder.
 struct BatchLimits {
-  std::size_t files;
+  std::size_t handles;
   std::uint64_t bytes;
 };
 
 // The limits: the run's cost is the count of flushes, each of which waits
-// for every dirty page of the file system (the figures that chose 512 are
-// in docs/benchmarks.md, "Durable runs"). 512 open temporaries (each batch
-// holds its files open until its flush) stay below the descriptors that a
-// process may hold on POSIX (1,024 by default), with room for the walk's
-// pinned folders. 8 MiB bound the time of one flush, during which the
-// window cannot answer (about a quarter of a second on the spinning disk of
-// an XP PC), and the text that a failed flush wastes.
-inline constexpr BatchLimits kBatchLimits{512, std::uint64_t(8) << 20};
+// for every dirty page of the file system (the figures are in
+// docs/benchmarks.md, "Durable runs"), so a batch holds as many files and
+// folders as the system lets the run hold open (platform::HandlesToHold).
+// 8 MiB bound the time of one flush, during which the window cannot answer
+// (about a quarter of a second on the spinning disk of an XP PC), and the
+// text that a failed flush wastes.
+BatchLimits DefaultBatchLimits();
 
 class ConversionBatch {
  public:
@@ -64,13 +67,16 @@ class ConversionBatch {
   // walk order: a file that cannot be treated, or a folder that cannot be
   // entered.
   void Fail(const std::string& folder, const std::string& path, int depth);
-  // Called before the walk releases the pin of `folder`: completes the
-  // batch when it holds a file of `folder`, so that every rename is made
-  // while the folder is pinned.
-  void Leave(const std::string& folder);
+  // Called as the walk leaves `folder`, with its pin: when the batch holds
+  // a converted file of `folder` or below it, the batch takes the pin and
+  // holds it until its renames are done (completing itself when that
+  // makes it full), so that every rename is made while its folder and
+  // those above it are pinned; else the walk keeps the pin and releases it.
+  void Leave(const std::string& folder, std::unique_ptr<platform::PinnedFolder>& pinned);
   // Makes the batch's temporaries durable with one flush, then commits
   // each file (Conversion::Commit) and logs each line (a success numbered
-  // by the count, or a failure), in order; the batch is then empty.
+  // by the count, or a failure), in order; the batch is then empty, and
+  // the pins it held are released.
   // Throws platform::IoError at the first file whose flush or commit
   // fails, the files before it completed and those after it left as they
   // were: where the file-by-file update would have stopped.
@@ -83,15 +89,19 @@ class ConversionBatch {
     std::unique_ptr<Conversion> conversion;  // null: a failure to log
   };
   void Add(const std::string& folder, Entry entry);
+  bool Full() const;
   bool keepBackup_;
   platform::CodePage codePage_;
   std::int32_t& convertedCount_;
   ProgressSink& log_;
   Heartbeat* heartbeat_;
   BatchLimits limits_;
+  // Declared before the entries: the temporaries of a batch not completed
+  // are removed while their folders are still pinned.
+  std::vector<std::unique_ptr<platform::PinnedFolder>> pins_;
   std::vector<Entry> entries_;
-  std::string lastFolder_;  // the folder of the last entry
-  std::size_t files_ = 0;   // entries with a conversion
+  std::string lastConverted_;  // the folder of the last entry with a conversion, or empty
+  std::size_t files_ = 0;      // entries with a conversion
   std::uint64_t bytes_ = 0;
 };
 

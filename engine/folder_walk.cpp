@@ -1,5 +1,7 @@
 #include "engine/folder_walk.h"
 
+#include <memory>
+
 #include "engine/conversion_batch.h"
 #include "engine/course_names.h"
 #include "engine/file_check.h"
@@ -50,10 +52,11 @@ bool KeptOut(const platform::OsStatus& status) {
 // The walk that UpdateFolder, CheckFolder and UndoFolder share:
 // `treat(folder, path, depth, entry, names)` for each file that `selects`
 // picks (`names`: the folder's whole listing), then each subfolder at
-// depth + 2, then `leave(folder)` while it is still pinned. A subfolder
-// whose name cannot be used as listed (FolderEntry::spelled) goes to
-// `refuse(folder, path, depth + 2)`, as one that the walk is kept out of.
-// `recover`: put right the temporaries found on the way. Each
+// depth + 2, then `leave(folder, pinned)` while it is still pinned (`leave`
+// may take the pin, to release it later). A subfolder whose name cannot be
+// used as listed (FolderEntry::spelled) goes to `refuse(folder, path,
+// depth + 2)`, as one that the walk is kept out of. `recover`: put right
+// the temporaries found on the way. Each
 // folder is pinned until it and everything below it is done, so that no
 // step of the walk in it can be led into another folder; a folder that
 // cannot be pinned because it is gone or no plain folder (a link, a
@@ -64,8 +67,8 @@ bool KeptOut(const platform::OsStatus& status) {
 template <typename Treat, typename Leave, typename Refuse>
 void Walk(const std::string& folder, const std::string& parent, int depth, bool recover, Treat& treat, Leave& leave,
           Refuse& refuse, bool (*selects)(std::string_view)) {
-  platform::PinnedFolder pinned;
-  const platform::OsStatus pin = pinned.Pin(folder);
+  auto pinned = std::make_unique<platform::PinnedFolder>();
+  const platform::OsStatus pin = pinned->Pin(folder);
   std::vector<FolderEntry> entries;
   const platform::OsStatus listed =
       !pin.ok() ? pin : recover ? ListRecovered(folder, entries) : platform::ListFolderInto(folder, 0, entries);
@@ -91,7 +94,7 @@ void Walk(const std::string& folder, const std::string& parent, int depth, bool 
     }
     Walk(platform::JoinPath(folder, entry.name), folder, depth + 2, recover, treat, leave, refuse, selects);
   }
-  leave(folder);
+  leave(folder, pinned);
 }
 
 // Logs a folder that the walk was kept out of as failed.
@@ -114,12 +117,14 @@ void UpdateFolder(const std::string& folder, int depth, UpdateRun& run) {
                         const FolderNames& names) {
     batch.Treat(in, path, fileDepth, entry.spelled, names.Collides(entry.name));
   };
-  auto leave = [&batch](const std::string& in) { batch.Leave(in); };
+  auto leave = [&batch](const std::string& in, std::unique_ptr<platform::PinnedFolder>& pinned) {
+    batch.Leave(in, pinned);
+  };
   auto refuse = [&batch](const std::string& parent, const std::string& in, int inDepth) {
     batch.Fail(parent, in, inDepth);
   };
   Walk(folder, folder, depth, true, treat, leave, refuse, &IsTreatedName);
-  batch.Complete();  // nothing left when `folder` was walked; else it was not pinned
+  batch.Complete();  // with the pins of its files' folders, or failures alone
 }
 
 void CheckFolder(const std::string& folder, int depth, ProgressSink& log, const platform::CodePage& codePage) {
@@ -134,7 +139,7 @@ void CheckFolder(const std::string& folder, int depth, ProgressSink& log, const 
                     .outcome = verdict == CheckVerdict::Due ? Outcome::Due : Outcome::Failed,
                     .ordinal = 0});
   };
-  auto leave = [](const std::string&) {};
+  auto leave = [](const std::string&, std::unique_ptr<platform::PinnedFolder>&) {};
   FolderRefusals refuse(log);
   Walk(folder, folder, depth, false, treat, leave, refuse, &IsTreatedName);
 }
@@ -157,7 +162,7 @@ void UndoFolder(const std::string& folder, int depth, UndoRun& run) {
           {.depth = fileDepth, .path = ownerThere ? owner : backup, .outcome = Outcome::Failed, .ordinal = 0});
     }
   };
-  auto leave = [](const std::string&) {};
+  auto leave = [](const std::string&, std::unique_ptr<platform::PinnedFolder>&) {};
   FolderRefusals refuse(run.log);
   Walk(folder, folder, depth, true, treat, leave, refuse, &IsBackupOfTreatedName);
 }

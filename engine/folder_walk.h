@@ -17,8 +17,8 @@ struct UpdateRun {
   platform::CodePage codePage;   // the files' double-byte characters (matches only at a character)
   std::int32_t& convertedCount;  // the run's count; the walk only increments it
   ProgressSink& log;
-  Heartbeat* heartbeat = nullptr;     // beats before each file, between chunks, during a batch's flush and renames
-  BatchLimits limits = kBatchLimits;  // the size of each batch
+  Heartbeat* heartbeat = nullptr;            // beats before each file, between chunks, during a batch'sflush and renames
+  BatchLimits limits = DefaultBatchLimits();  // the size of each batch
 };
 
 // Treats every course file in `folder` and below, depth-first:
@@ -36,7 +36,8 @@ struct UpdateRun {
 //     failure before anything of it is written or renamed; the files go in batches
 //     (ConversionBatch, run.limits): each converted into its temporary,
 //     one flush for the batch, then the renames and the lines in walk
-//     order, before the walk leaves the folder of any of them;
+//     order; a batch spans folders, keeping the folders of its files (and
+//     those above them) pinned until its renames are done;
 //   - then each subfolder that is neither hidden nor system nor a reparse
 //     point (links and junctions are never followed), at depth + 2; one
 //     whose name is not spelled (a refused character, a final "." or " ":

@@ -9,9 +9,13 @@
 //     rename, so the backend makes every call on a name directly in a
 //     pinned folder (folder + "\" + name) relative to that descriptor:
 //     the call reaches the pinned folder wherever it has been moved.
-// Not thread-safe; pins are released in the reverse order of pinning.
+// Not thread-safe. A pin may outlive the pins of the folders above it (a
+// batch of conversions keeps the folders of its files pinned until its
+// renames are done, while the walk goes on): the calls on names in it go
+// through it all the same.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/file_handle.h"
@@ -36,5 +40,12 @@ class PinnedFolder {
  private:
   FileHandle folder_;  // the pinned folder's handle or descriptor
 };
+
+// How many files and pinned folders a run may hold open at once beside the
+// walk's own pins, its log and its libraries: on POSIX half the process's
+// descriptors (RLIMIT_NOFILE's soft limit; 512 of the 1,024 that most
+// systems give), at least 16 and at most 4,096; on Windows, whose handles are bounded only by
+// memory, 1,024.
+std::size_t HandlesToHold();
 
 }  // namespace platform

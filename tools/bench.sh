@@ -7,21 +7,35 @@
 # nbr_bench_run's (bench/cases.h, bench/run.cpp, bench/report.cpp).
 #
 # Settings (environment): NBR_BENCH_ROUNDS (5), NBR_BENCH_SLOW_ROUNDS (3),
-# NBR_BENCH_MIB (size of the big files, 1024), NBR_BENCH_FILES (100000) and
-# NBR_BENCH_FOLDERS (5000) for the tree, NBR_BENCH_WINDOWS_TREE (win64: the
+# NBR_BENCH_MIB (size of the big files, 256; 1024 with NBR_BENCH_LONG=1),
+# NBR_BENCH_FILES (20000; 100000) and NBR_BENCH_FOLDERS (1000; 5000) for
+# the tree, NBR_BENCH_WINDOWS_TREE (win64: the
 # x86-64 build under 64-bit Wine, so that the figure is Wine's cost and not
 # an emulator's where 32-bit programs run under emulation),
-# NBR_BENCH_WINDOW_FILES (the tree sizes of the window's case, "2000 6000
-# 20000"; empty: none), NBR_BENCH_CASES (a comma list of the cases to run,
-# such as "durable-2000,wine-durable-2000"; all when empty). Data lives under build/bench/data and is removed at
+# NBR_BENCH_WINDOW_FILES (the tree sizes of the window's case, none; "2000
+# 6000 20000" with NBR_BENCH_LONG=1), NBR_BENCH_CASES (a comma list of the cases to run, such as
+# "durable-2000,course-durable-2000"; all but the long ones when empty),
+# NBR_BENCH_LONG=1 (the long run: 1 GiB files, a tree of 100,000 files, and
+# the long cases too: 20,000 files in one folder natively, 2,000 and 20,000
+# under Wine, a course of 20,000 files, the window on 2,000, 6,000 and
+# 20,000 files; most of an hour, or more, on a busy machine). Data lives under build/bench/data and is removed at
 # the end; the table, the goals and the summary line stay in
 # build/bench/table.md.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-mib=${NBR_BENCH_MIB:-1024}
-treeFiles=${NBR_BENCH_FILES:-100000}
-treeFolders=${NBR_BENCH_FOLDERS:-5000}
+long=${NBR_BENCH_LONG:-0}
+# The long run's sizes by default with NBR_BENCH_LONG=1; else sizes that let
+# the whole benchmark finish within 10 minutes on a busy machine.
+if [ "$long" = 1 ]; then
+  mib=${NBR_BENCH_MIB:-1024}
+  treeFiles=${NBR_BENCH_FILES:-100000}
+  treeFolders=${NBR_BENCH_FOLDERS:-5000}
+else
+  mib=${NBR_BENCH_MIB:-256}
+  treeFiles=${NBR_BENCH_FILES:-20000}
+  treeFolders=${NBR_BENCH_FOLDERS:-1000}
+fi
 # The floor case's file stays below the system's dirty-page limit.
 floorMib=$((mib < 256 ? mib : 256))
 
@@ -59,7 +73,15 @@ bytes=$((mib << 20))
 "$gen" oneline "$D/oneline-small.js" $((1 << 20)) 400
 "$gen" nohit "$D/nohit.js" "$bytes"
 "$gen" tree "$D/tree" "$treeFiles" "$treeFolders" 1
-for n in 200 2000 20000; do "$gen" files "$D/small$n" "$n" 8192; done
+counts=(200 2000)
+[ "$long" != 1 ] || counts+=(20000)
+for n in "${counts[@]}"; do "$gen" files "$D/small$n" "$n" 8192; done
+# Courses as the sample course lays them out: 7 files, then lessons of 10
+# files each (7 pages, the lesson's script and list, a test folder's page).
+for n in 2000 20000; do
+  [ "$n" -le 2000 ] || [ "$long" = 1 ] || continue
+  "$PWD/build/native/tools/coursegen/coursegen" "$D/course$n" $((n / 10)) 7 >/dev/null
+done
 
 # The Windows build of the same driver under Wine, when it builds.
 wineSettings=()
@@ -75,7 +97,9 @@ fi
 
 # The real window against the console driver on the same trees, both under
 # Wine (tools/bench-window.sh); NBR_BENCH_WINDOW_FILES="" leaves it out.
-windowCounts=${NBR_BENCH_WINDOW_FILES-2000 6000 20000}
+windowDefault=""
+[ "$long" != 1 ] || windowDefault="2000 6000 20000"
+windowCounts=${NBR_BENCH_WINDOW_FILES-$windowDefault}
 windowSettings=()
 if [ -n "$windowCounts" ]; then
   echo "bench: timing the window on $windowCounts files" >&2
@@ -86,7 +110,7 @@ fi
 
 "$bin/nbr_bench_run" data="$D" drv="$drv" noflush="$bin/libnbr_noflush.so" chunk-kib="$("$drv" chunk)" floor-mib="$floorMib" \
   rounds="${NBR_BENCH_ROUNDS:-5}" slow-rounds="${NBR_BENCH_SLOW_ROUNDS:-3}" mib="$mib" files="$treeFiles" \
-  cases="${NBR_BENCH_CASES:-}" "${wineSettings[@]}" "${windowSettings[@]}" >"$table"
+  cases="${NBR_BENCH_CASES:-}" long="$long" "${wineSettings[@]}" "${windowSettings[@]}" >"$table"
 echo
 cat "$table"
 tail -n 1 "$table" >"$table.summary"

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -87,6 +88,14 @@ OsStatus Backend::Pin(FileHandle& pinned, const std::string& folder) const {
   pinned.Reset(descriptor);
   posix::Pins().push_back({posix::NativePath(listed), descriptor});
   return OsStatus();
+}
+
+std::size_t HandlesToHold() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 512;
+  // More than 4,096 would save no flush worth having, each batch's being
+  // bounded by its bytes too.
+  return std::clamp<std::size_t>(static_cast<std::size_t>(limit.rlim_cur / 2), 16, 4096);
 }
 
 }  // namespace platform

@@ -33,4 +33,6 @@ OsStatus Backend::Pin(FileHandle& pinned, const std::string& folder) const {
   return OsStatus();
 }
 
+std::size_t HandlesToHold() { return 1024; }
+
 }  // namespace platform

@@ -34,10 +34,10 @@ struct CrashRecord {
   Snapshot uninterrupted;  // the tree after the run
 };
 
-// The batches of the recorded runs and of the second runs: three files or
-// 1 MiB, so that the course's files to convert go in several batches of
-// more than one file.
-inline constexpr engine::BatchLimits kCrashBatches{3, std::uint64_t(1) << 20};
+// The batches of the recorded runs and of the second runs: five files and
+// pinned folders, or 1 MiB, so that the course's files to convert go in
+// several batches of more than one file, some of them spanning folders.
+inline constexpr engine::BatchLimits kCrashBatches{5, std::uint64_t(1) << 20};
 
 // Creates `folders` below `root`, then writes `files` there (names relative
 // to `root`).

@@ -27,7 +27,11 @@ enum class CourseKind { Plain, CaseNames };
 // The course: the six marker files (ver.txt naming 1.0.1), course files
 // that need the update in the folder and two levels below it (one of them
 // past the engine's chunk, so that it takes several reads and writes),
-// course files that need none, and files that are no course files.
+// course files that need none, and files that are no course files. The
+// run's batches (engine::DefaultBatchLimits) hold all of its files, so that
+// the one batch spans the four folders: a fault on a folder's pin or
+// listing falls while the batch holds the folders walked before it, and a
+// fault in the renames after some folders' renames.
 std::vector<CampaignFile> CampaignCourse(CourseKind kind = CourseKind::Plain);
 
 // The outside folder's files: a course-like file, a backup-like name and a
