@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/temporary_file.h"
+#include "tests/support/course_model.h"
 #include "tests/fault/crash_check.h"
 #include "tests/fault/fault_support.h"
 #include "tests/support/reference_conversion.h"
@@ -72,7 +72,7 @@ bool ABatchSpansSiblings(const CrashRecord& record) {
     if (op.operation == platform::FileOperation::Flush || op.operation == platform::FileOperation::FlushVolume) {
       folders.clear();
     } else if (op.operation == platform::FileOperation::Rename && op.ok &&
-               op.path.find(platform::kTemporarySuffix) != std::string::npos) {
+               op.path.find(nbrtest::kModelTemporarySuffix) != std::string::npos) {
       const std::string folder = op.path.substr(0, op.path.rfind('\\'));
       for (const std::string& other : folders) {
         if (!holds(other, folder) && !holds(folder, other)) return true;

@@ -1,4 +1,4 @@
-// The file-by-file update that a run's batches are specified against
+// The file-by-file update that a run's batches must agree with
 // (engine/conversion_batch.h): one file converted, flushed on its own and
 // renamed, as if it were the only file of its batch. The program runs the
 // batches; tests and the benchmark run this to compare with them and to
