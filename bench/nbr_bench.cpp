@@ -30,6 +30,7 @@
 #include "engine/scratch_buffer.h"
 #include "engine/stream_converter.h"
 #include "platform/file_seam.h"
+#include "platform/file_reads.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
 #include "platform/io_error.h"
@@ -45,14 +46,12 @@ void Convert(const std::string& from, const std::string& to, const platform::Cod
   platform::OutputFile out;
   platform::ThrowIfFailed(out.CreateOrTruncate(to), IoOperation::Create, to);
   engine::StreamConverter converter(codePage);
-  for (;;) {
-    std::size_t got = 0;
-    char* room = converter.Reserve(engine::kChunkSize);
-    platform::ThrowIfFailed(in.Read(room, engine::kChunkSize, got), IoOperation::Read, from);
-    if (got == 0) break;
-    const std::string_view converted = converter.Commit(got);
-    platform::ThrowIfFailed(out.Write(converted.data(), converted.size()), IoOperation::Write, to);
-  }
+  platform::ReadToEnd(in, from, engine::kChunkSize, [&] { return converter.Reserve(engine::kChunkSize); },
+                      [&](std::size_t got) {
+                        const std::string_view converted = converter.Commit(got);
+                        platform::ThrowIfFailed(out.Write(converted.data(), converted.size()), IoOperation::Write, to);
+                        return true;
+                      });
   const std::string_view rest = converter.Finish();
   platform::ThrowIfFailed(out.Write(rest.data(), rest.size()), IoOperation::Write, to);
   platform::ThrowIfFailed(out.Close(), IoOperation::Write, to);

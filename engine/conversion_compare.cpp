@@ -7,14 +7,10 @@
 #include "engine/page_buffer.h"
 #include "engine/scratch_buffer.h"
 #include "engine/stream_converter.h"
-#include "platform/file_stream.h"
-#include "platform/io_error.h"
+#include "platform/file_reads.h"
 
 namespace engine {
 namespace {
-
-using platform::IoOperation;
-using platform::ThrowIfFailed;
 
 // The file that the conversion is compared with, read as far as the
 // comparison has come.
@@ -23,12 +19,7 @@ class ComparedFile {
   explicit ComparedFile(const std::string& path) : path_(path), buffer_(kChunkSize) {}
 
   // Returns false, having opened nothing, when the file is no plain file.
-  bool Open() {
-    const platform::OsStatus opened = in_.Open(path_);
-    if (opened.condition() == platform::FileError::NotPlainFile) return false;
-    ThrowIfFailed(opened, IoOperation::Open, path_);
-    return true;
-  }
+  bool Open() { return platform::OpenPlainFile(in_, path_); }
 
   // Returns true when the file's next bytes are `piece`, and moves past them.
   bool Next(std::string_view piece) {
@@ -47,8 +38,7 @@ class ComparedFile {
 
  private:
   bool Fill() {
-    std::size_t got = 0;
-    ThrowIfFailed(in_.Read(buffer_.data(), kChunkSize, got), IoOperation::Read, path_);
+    const std::size_t got = platform::ReadSome(in_, path_, buffer_.data(), kChunkSize);
     at_ = 0;
     held_ = got;
     return got != 0;
@@ -64,10 +54,7 @@ class ComparedFile {
 // Opens `source` into `in` and `compared` into `other`; false, having
 // opened nothing more, when either is no plain file.
 bool OpenBoth(platform::InputFile& in, const std::string& source, ComparedFile& other) {
-  const platform::OsStatus opened = in.Open(source);
-  if (opened.condition() == platform::FileError::NotPlainFile) return false;
-  ThrowIfFailed(opened, IoOperation::Open, source);
-  return other.Open();
+  return platform::OpenPlainFile(in, source) && other.Open();
 }
 
 }  // namespace
@@ -77,13 +64,9 @@ bool ConversionMatches(const std::string& source, const std::string& compared, c
   ComparedFile other(compared);
   if (!OpenBoth(in, source, other)) return false;
   StreamConverter converter(codePage);
-  for (;;) {
-    std::size_t got = 0;
-    ThrowIfFailed(in.Read(converter.Reserve(kChunkSize), kChunkSize, got), IoOperation::Read, source);
-    if (got == 0) break;
-    if (!other.Next(converter.Commit(got))) return false;
-  }
-  return other.Next(converter.Finish()) && other.AtEnd();
+  return platform::ReadToEnd(in, source, kChunkSize, [&] { return converter.Reserve(kChunkSize); },
+                             [&](std::size_t got) { return other.Next(converter.Commit(got)); }) &&
+         other.Next(converter.Finish()) && other.AtEnd();
 }
 
 bool FilesEqual(const std::string& source, const std::string& compared) {
@@ -91,12 +74,9 @@ bool FilesEqual(const std::string& source, const std::string& compared) {
   ComparedFile other(compared);
   if (!OpenBoth(in, source, other)) return false;
   char* chunk = ScratchBuffer();
-  for (;;) {
-    std::size_t got = 0;
-    ThrowIfFailed(in.Read(chunk, kChunkSize, got), IoOperation::Read, source);
-    if (got == 0) return other.AtEnd();
-    if (!other.Next(std::string_view(chunk, got))) return false;
-  }
+  return platform::ReadToEnd(in, source, kChunkSize, [&] { return chunk; },
+                             [&](std::size_t got) { return other.Next(std::string_view(chunk, got)); }) &&
+         other.AtEnd();
 }
 
 }  // namespace engine

@@ -4,7 +4,7 @@
 #include "engine/file_detection.h"
 #include "engine/scratch_buffer.h"
 #include "engine/stream_converter.h"
-#include "platform/file_stream.h"
+#include "platform/file_reads.h"
 #include "platform/files.h"
 #include "platform/io_error.h"
 #include "platform/refusal.h"
@@ -20,9 +20,7 @@ using platform::ThrowIfFailed;
 
 FileNeed NeedOf(const std::string& path) {
   platform::InputFile in;
-  const platform::OsStatus opened = in.Open(path);
-  if (opened.condition() == platform::FileError::NotPlainFile) return FileNeed::NotPlainFile;
-  ThrowIfFailed(opened, IoOperation::Open, path);
+  if (!platform::OpenPlainFile(in, path)) return FileNeed::NotPlainFile;
   return FileHoldsDetectionPattern(in, path) ? FileNeed::Update : FileNeed::None;
 }
 
@@ -44,9 +42,7 @@ bool Conversion::Write(const std::string& path, bool keepBackup, const platform:
   // A taken backup name makes the rename in Commit fail: no need to convert.
   if (platform::GetAttributes(BackupNameOf(path)) != platform::kNoSuchFile) return Settled(codePage);
   platform::InputFile in;
-  const platform::OsStatus opened = in.Open(path);
-  if (opened.condition() == platform::FileError::NotPlainFile) return false;
-  ThrowIfFailed(opened, IoOperation::Open, path);
+  if (!platform::OpenPlainFile(in, path)) return false;
   // The backup's name is as long as the temporary's: past the system's
   // limit the rename would fail, so the file fails as such a rename does.
   const std::string name = TemporaryNameOf(path);
@@ -59,15 +55,13 @@ bool Conversion::Write(const std::string& path, bool keepBackup, const platform:
   ThrowIfFailed(created, IoOperation::Create, path, name);
   platform::OutputFile& out = temporary_->file();
   StreamConverter converter(codePage);
-  for (;;) {
-    std::size_t got = 0;
-    ThrowIfFailed(in.Read(converter.Reserve(kChunkSize), kChunkSize, got), IoOperation::Read, path);
-    if (got == 0) break;
+  platform::ReadToEnd(in, path, kChunkSize, [&] { return converter.Reserve(kChunkSize); }, [&](std::size_t got) {
     const std::string_view converted = converter.Commit(got);
     ThrowIfFailed(out.Write(converted.data(), converted.size()), IoOperation::Write, path, name);
     size_ += converted.size();
     if (heartbeat != nullptr) heartbeat->Beat();
-  }
+    return true;
+  });
   const std::string_view rest = converter.Finish();
   ThrowIfFailed(out.Write(rest.data(), rest.size()), IoOperation::Write, path, name);
   size_ += rest.size();

@@ -3,7 +3,7 @@
 #include "engine/conversion_compare.h"
 #include "engine/course_names.h"
 #include "engine/scratch_buffer.h"
-#include "platform/file_stream.h"
+#include "platform/file_reads.h"
 #include "platform/files.h"
 #include "platform/io_error.h"
 #include "platform/refusal.h"
@@ -20,21 +20,17 @@ using platform::ThrowIfFailed;
 // `source` is no plain file or the temporary's name is too long or taken.
 bool WriteCopy(const std::string& source, const std::string& name, platform::TemporaryFile& target) {
   platform::InputFile in;
-  const platform::OsStatus opened = in.Open(source);
-  if (opened.condition() == platform::FileError::NotPlainFile) return false;
-  ThrowIfFailed(opened, IoOperation::Open, source);
+  if (!platform::OpenPlainFile(in, source)) return false;
   platform::RemoveLeftover(name);  // a file of the program's own name, if any
   const platform::OsStatus created = target.Create(name);
   if (platform::NameUnusable(created, name)) return false;
   ThrowIfFailed(created, IoOperation::Create, source, name);
   platform::OutputFile& out = target.file();
   char* chunk = ScratchBuffer();
-  for (;;) {
-    std::size_t got = 0;
-    ThrowIfFailed(in.Read(chunk, kChunkSize, got), IoOperation::Read, source);
-    if (got == 0) break;
+  platform::ReadToEnd(in, source, kChunkSize, [&] { return chunk; }, [&](std::size_t got) {
     ThrowIfFailed(out.Write(chunk, got), IoOperation::Write, source, name);
-  }
+    return true;
+  });
   ThrowIfFailed(out.Flush(), IoOperation::Flush, source, name);
   ThrowIfFailed(out.Close(), IoOperation::Write, source, name);
   return true;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/course_names.h"
+#include "platform/file_reads.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
 #include "platform/io_error.h"
@@ -57,8 +58,7 @@ std::string FirstLineVersion(const std::string& folder) {
   char head[kVersionLength + 2];
   std::size_t length = 0;
   while (length < sizeof head) {
-    std::size_t got = 0;
-    ThrowIfFailed(in.Read(head + length, sizeof head - length, got), IoOperation::Read, path);
+    const std::size_t got = platform::ReadSome(in, path, head + length, sizeof head - length);
     if (got == 0) break;
     length += got;
   }
@@ -99,13 +99,13 @@ std::optional<std::string> ReadSmallFile(const std::string& path, bool missingIs
   ThrowIfFailed(opened, IoOperation::Open, path);
   std::string bytes;
   char chunk[4096];
-  for (;;) {
-    std::size_t got = 0;
-    ThrowIfFailed(in.Read(chunk, sizeof chunk, got), IoOperation::Read, path);
-    if (got == 0) return bytes;
-    if (bytes.size() + got > kMaxVersionFile) return std::nullopt;
+  const bool whole = platform::ReadToEnd(in, path, sizeof chunk, [&] { return chunk; }, [&](std::size_t got) {
+    if (bytes.size() + got > kMaxVersionFile) return false;
     bytes.append(chunk, got);
-  }
+    return true;
+  });
+  if (!whole) return std::nullopt;
+  return bytes;
 }
 
 // Writes `bytes` to a fresh temporary beside `path`, flushed, which then
