@@ -1,9 +1,7 @@
 #include "engine/file_check.h"
 
 #include "engine/conversion_compare.h"
-#include "engine/course_names.h"
 #include "engine/file_conversion.h"
-#include "platform/files.h"
 
 namespace engine {
 
@@ -17,12 +15,9 @@ CheckVerdict CheckFile(const std::string& path, const platform::CodePage& codePa
   // Conversion::Write leaves it; then the refusals of a Conversion that
   // come before anything is written.
   if (ConversionMatches(path, path, codePage)) return CheckVerdict::Unchanged;
-  const std::string backup = BackupNameOf(path);
-  const std::string temporary = TemporaryNameOf(path);
-  if (platform::GetAttributes(backup) != platform::kNoSuchFile) return CheckVerdict::Fails;
-  if (platform::IsNameTooLong(temporary) || platform::IsNameTooLong(backup)) return CheckVerdict::Fails;
-  const platform::FileAttributes taken = platform::GetAttributes(temporary);
-  if (taken != platform::kNoSuchFile && (taken & platform::kAttrDirectory) != 0) return CheckVerdict::Fails;
+  if (BackupRefusal(path) != WriteRefusal::None || TemporaryRefusal(path, nullptr) != WriteRefusal::None) {
+    return CheckVerdict::Fails;
+  }
   return CheckVerdict::Due;
 }
 

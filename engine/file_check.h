@@ -21,9 +21,8 @@ enum class CheckVerdict {
 //     is byte for byte the file (ConversionMatches: a pattern's bytes
 //     inside double-byte characters, which the conversion leaves alone),
 //     whatever its names;
-//   - Fails when its backup name is taken, its temporary's or its backup's
-//     name is longer than the system accepts (platform::IsNameTooLong), or
-//     its temporary's name is a folder's;
+//   - Fails on a refusal of its names (engine::WriteRefusal, as
+//     BackupRefusal and TemporaryRefusal tell it without a create);
 //   - else Due.
 // Nothing is written; a leftover temporary, which the update would put
 // right first, does not count.

@@ -24,6 +24,24 @@ FileNeed NeedOf(const std::string& path) {
   return FileHoldsDetectionPattern(in, path) ? FileNeed::Update : FileNeed::None;
 }
 
+WriteRefusal BackupRefusal(const std::string& path) {
+  return platform::GetAttributes(BackupNameOf(path)) != platform::kNoSuchFile ? WriteRefusal::BackupTaken
+                                                                               : WriteRefusal::None;
+}
+
+WriteRefusal TemporaryRefusal(const std::string& path, const platform::OsStatus* created) {
+  const std::string name = TemporaryNameOf(path);
+  if (created != nullptr) {
+    if (!platform::NameUnusable(*created, name)) return WriteRefusal::None;
+    return created->condition() == platform::FileError::NameTooLong ? WriteRefusal::NameTooLong
+                                                                     : WriteRefusal::TemporaryTaken;
+  }
+  if (platform::IsNameTooLong(name) || platform::IsNameTooLong(BackupNameOf(path))) return WriteRefusal::NameTooLong;
+  const platform::FileAttributes taken = platform::GetAttributes(name);
+  if (taken != platform::kNoSuchFile && (taken & platform::kAttrDirectory) != 0) return WriteRefusal::TemporaryTaken;
+  return WriteRefusal::None;
+}
+
 bool NeedsUpdate(const std::string& path) { return NeedOf(path) != FileNeed::None; }
 
 void RecoverTemporary(const std::string& temporaryPath) {
@@ -40,7 +58,7 @@ bool Conversion::Write(const std::string& path, bool keepBackup, const platform:
   path_ = path;
   keepBackup_ = keepBackup;
   // A taken backup name makes the rename in Commit fail: no need to convert.
-  if (platform::GetAttributes(BackupNameOf(path)) != platform::kNoSuchFile) return Settled(codePage);
+  if (BackupRefusal(path) != WriteRefusal::None) return Settled(codePage);
   platform::InputFile in;
   if (!platform::OpenPlainFile(in, path)) return false;
   // The backup's name is as long as the temporary's: past the system's
@@ -48,7 +66,7 @@ bool Conversion::Write(const std::string& path, bool keepBackup, const platform:
   const std::string name = TemporaryNameOf(path);
   temporary_ = std::make_unique<platform::TemporaryFile>();
   const platform::OsStatus created = temporary_->Create(name);
-  if (platform::NameUnusable(created, name)) {
+  if (TemporaryRefusal(path, &created) != WriteRefusal::None) {
     in.Close();
     return Settled(codePage);
   }

@@ -35,6 +35,39 @@ FileNeed NeedOf(const std::string& path);
 // Throws platform::IoError when the file cannot be opened or read.
 bool NeedsUpdate(const std::string& path);
 
+// The refusals of a Conversion that are found before anything is written:
+// the file is not converted, nothing is changed, and the update logs it as
+// failed (unless its conversion would change no byte). The one list of
+// them: Conversion::Write meets them as it goes, the check
+// (engine/file_check.h) predicts them without writing, both through the
+// rules below (and NeedOf for NotPlainFile).
+enum class WriteRefusal {
+  None,
+  BackupTaken,     // something bears the backup's name: the original could
+                   // not be moved there
+  NotPlainFile,    // the file is a link (on Windows any reparse point), or a
+                   // device, a pipe: nothing is read through it
+  NameTooLong,     // the temporary's or the backup's name is longer than the
+                   // system accepts (the two are as long)
+  TemporaryTaken,  // the temporary's name is taken: a folder, a link, a
+                   // leftover that the walk could not remove
+};
+
+// Returns BackupTaken when something bears the backup's name of `path`,
+// else WriteRefusal::None.
+WriteRefusal BackupRefusal(const std::string& path);
+
+// Returns the refusal of the temporary's name of `path` (NameTooLong,
+// TemporaryTaken), or WriteRefusal::None:
+//   - `created` given, the status of the temporary's create (the update):
+//     as platform::NameUnusable tells it, NameTooLong for that condition;
+//     None on success and on any other failure (an I/O error);
+//   - `created` null (the check, which creates nothing): from the names
+//     alone: NameTooLong when either name is past the system's limit
+//     (platform::IsNameTooLong), TemporaryTaken when the temporary's name
+//     is a folder's (a leftover file the walk removes before the update).
+WriteRefusal TemporaryRefusal(const std::string& path, const platform::OsStatus* created);
+
 // How a file is written safely, in two steps, so that one flush can make
 // the temporaries of many files durable between them
 // (engine/conversion_batch.h): Write converts the file into a fresh
@@ -44,12 +77,9 @@ bool NeedsUpdate(const std::string& path);
 // deletion is ignored). Destroyed before Commit, it removes the temporary:
 // the file is as it was.
 //
-// A file is not converted, nothing changed, when the original cannot be
-// moved to its backup name (the name is taken, the file is in use, access
-// is denied), when it is no plain file (nothing is read through a link or
-// from a device), when the temporary's or the backup's name would be longer
-// than the system accepts, or when the temporary's name is taken (a
-// folder, a link, a leftover that the walk could not remove). A file whose
+// A file is not converted, nothing changed, on a WriteRefusal, or when the
+// original cannot be moved to its backup name (the file is in use, access
+// is denied). A file whose
 // conversion would change no byte (Conversion::changes) is left as it is,
 // whatever its names. A rename or deletion that another program's
 // momentary hold refuses is retried first (platform/retry.h). Any other
@@ -67,10 +97,7 @@ class Conversion {
   // Converts `path` (for which NeedsUpdate answered true) into a fresh
   // temporary beside it, and starts writing it out
   // (OutputFile::StartWriteOut); the temporary stays open. Returns false,
-  // creating nothing, in the cases above that are found before the
-  // renames: the backup's name is taken, `path` is no plain file, the
-  // temporary's or the backup's name would be too long, the temporary's
-  // name is taken. A file whose conversion changes no byte (a detection
+  // creating nothing, on a WriteRefusal. A file whose conversion changes no byte (a detection
   // pattern's bytes inside double-byte characters, which no row matches)
   // is in its final form: Write then returns true with changes() false,
   // its temporary removed (and in the cases above, where nothing was
