@@ -139,10 +139,20 @@ std::string_view StreamConverter::Convert(bool final) {
       final ? size : (size >= kLongestSearched - 1 ? size - (kLongestSearched - 1) : 0);
   // Every LF can become CR LF, and no replacement grows a text to twice its
   // length; 2 more bytes for Finish's line break.
-  if (outputCapacity_ < 2 * size + 2 + kSlack) {
-    outputCapacity_ = 2 * size + 2 + kSlack;
-    output_ = PageBuffer(outputCapacity_);
+  // The output starts with what waits from the last call, less than a
+  // write unit (room for a whole one, so that the buffer does not grow with
+  // what waits).
+  const std::size_t waiting = held_;
+  if (outputCapacity_ < writeUnit_ + 2 * size + 2 + kSlack) {
+    const std::size_t capacity = writeUnit_ + 2 * size + 2 + kSlack;
+    PageBuffer grown(capacity);
+    if (waiting > 0) std::memcpy(grown.data(), output_.data() + heldAt_, waiting);
+    output_ = std::move(grown);
+    outputCapacity_ = capacity;
+  } else if (heldAt_ > 0) {
+    std::memcpy(output_.data(), output_.data() + heldAt_, waiting);  // waiting < writeUnit_ <= heldAt_
   }
+  heldAt_ = 0;
   // The output is made as CopyState (engine/byte_search.h) says. The kernel
   // ends the lines; here only the replacements are made, the text before
   // each copied first. The text is taken up to `emitted`: what a
@@ -150,7 +160,7 @@ std::string_view StreamConverter::Convert(bool final) {
   // stored through the output could alias a member, which would then be
   // reloaded after each store.)
   char* const output = output_.data();
-  CopyState state;
+  CopyState state{waiting, 0};
   std::size_t emitted = 0;
   auto copyUpTo = [&](std::size_t at) {
     if (state.copied < at) {
@@ -185,7 +195,7 @@ std::string_view StreamConverter::Convert(bool final) {
   // No LF is left before `decided`: the rest up to there is plain.
   const std::size_t cut = emitted > decided ? emitted : decided;
   copyUpTo(cut);
-  const std::size_t shift = state.shift;
+  const std::size_t shift = state.shift - waiting;
   // Without a replacement the shift counts the CRs added; `emitted` moves
   // only with a replacement.
   if (emitted != 0 || shift != 0) changed_ = true;
@@ -199,7 +209,12 @@ std::string_view StreamConverter::Convert(bool final) {
     start_ = kFront - length_;
     std::memmove(buffer_.data() + start_, data + cut, length_);
   }
-  return std::string_view(output, cut + shift);
+  // Whole write units go out; the rest waits, to go first next time.
+  const std::size_t made = waiting + cut + shift;
+  const std::size_t given = final ? made : made - made % writeUnit_;
+  held_ = made - given;
+  heldAt_ = given;
+  return std::string_view(output, given);
 }
 
 }  // namespace engine

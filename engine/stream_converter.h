@@ -1,7 +1,8 @@
 // Streaming forms of the detection scan and of the replacement table, fed
 // in chunks of any size. Memory stays bounded whatever the file: across a
 // chunk boundary they carry only what a match could still need (fewer bytes
-// than the longest pattern) and the double-byte state.
+// than the longest pattern), the double-byte state and, in the converter,
+// less than a write unit of output.
 #pragma once
 
 #include <cstddef>
@@ -39,7 +40,17 @@ class DetectionScanner {
 // one. Every other byte (a lone CR, NUL, 0x1A) passes unchanged.
 class StreamConverter {
  public:
-  explicit StreamConverter(const platform::CodePage& codePage) : codePage_(codePage) {}
+  // The output goes out in whole multiples of this many bytes, the rest
+  // waiting for the next call, so that every write of it but the last starts
+  // at such a multiple in the file. The system caches such writes in large
+  // pieces, and a write that starts at an odd place in small ones, each of
+  // which costs (seen on Linux: 256 MiB written in 256 KiB writes took
+  // 126 ms starting at odd places, 108 ms at multiples of 64 KiB).
+  static constexpr std::size_t kWriteUnit = 64 * 1024;
+
+  // `writeUnit` (at least 1) other than kWriteUnit is for tests.
+  explicit StreamConverter(const platform::CodePage& codePage, std::size_t writeUnit = kWriteUnit)
+      : codePage_(codePage), writeUnit_(writeUnit) {}
 
   // Converts the next `size` bytes, appending what is decided to `out`.
   void Feed(const char* data, std::size_t size, std::string& out);
@@ -48,10 +59,10 @@ class StreamConverter {
 
   // The same without copies: Reserve returns room for `size` bytes, which
   // the caller fills and hands on with Commit (at most `size` of them).
-  // Commit and Finish return the converted bytes, valid until the next call.
-  // After a Commit that converted anything, the next Reserve's room and the
-  // bytes returned start at a page boundary, as the system's reads and
-  // writes like best.
+  // Commit returns the converted bytes in whole write units, Finish all the
+  // rest; either is valid until the next call. After a Commit that converted
+  // anything, the next Reserve's room and the bytes returned start at a page
+  // boundary, as the system's reads and writes like best.
   char* Reserve(std::size_t size);
   std::string_view Commit(std::size_t size);
   std::string_view Finish();
@@ -81,6 +92,9 @@ class StreamConverter {
   std::size_t length_ = 0;    // bytes held
   PageBuffer output_;         // what the last call converted
   std::size_t outputCapacity_ = 0;
+  std::size_t writeUnit_;
+  std::size_t held_ = 0;    // converted bytes not yet given out (less than a write unit) ...
+  std::size_t heldAt_ = 0;  // ... at this offset of output_
   bool oddLeadRunBefore_ = false;  // the lead-byte run ending before the text held has odd length
   char byteBefore_ = '\n';       // the byte just before the text held ('\n' at the start)
   bool any_ = false;             // any byte seen at all

@@ -50,10 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     chunk.size = provider.ConsumeIntegralInRange<std::size_t>(1, 300);
     chunk.slack = provider.ConsumeIntegralInRange<std::size_t>(0, 3) * 100;
   }
+  const std::size_t writeUnit = provider.ConsumeBool() ? engine::StreamConverter::kWriteUnit
+                                                       : provider.ConsumeIntegralInRange<std::size_t>(1, 64);
   const std::string text = provider.ConsumeRemainingBytesAsString();
 
   const std::string expected = nbrtest::ReferenceConvert(text, codePage);
-  engine::StreamConverter converter(codePage);
+  engine::StreamConverter converter(codePage, writeUnit);
   engine::DetectionScanner scanner;
   std::string out;
   std::size_t fed = 0;
@@ -73,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (found != nbrtest::ReferenceNeedsUpdate(text.substr(0, fed))) Fail("detection differs", text, fed);
     // What is given out is final, and only a short tail is held back.
     if (expected.compare(0, out.size(), out) != 0) Fail("output is no prefix of the reference", text, fed);
-    if (out.size() < nbrtest::ReferenceLeastOutput(fed)) Fail("converter holds back too much", text, fed);
+    if (out.size() + writeUnit - 1 < nbrtest::ReferenceLeastOutput(fed)) Fail("converter holds back too much", text, fed);
+    if (out.size() % writeUnit != 0) Fail("output given out in no whole write units", text, fed);
   }
   converter.Finish(out);
   if (out != expected) Fail("conversion differs from the reference", text, text.size());

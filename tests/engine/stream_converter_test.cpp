@@ -34,23 +34,34 @@ const std::string& kNew4 = kReferenceRows[3].replacement;
 const std::size_t kChunkSizes[] = {1, 3, std::size_t(64) << 10};
 
 // Converts `text` feeding chunks of the given sizes in turn (the last size
-// repeats). After each chunk, checks that what is given out is no prefix of
-// anything but the reference's output and that only a short tail is held;
-// at the end, that changed() tells whether the output differs from `text`.
+// repeats), once giving out every byte it can and once in write units of a
+// few bytes. After each chunk, checks that what is given out is whole write
+// units, no prefix of anything but the reference's output, and that only a
+// short tail and less than a unit are held; at the end, that both agree and
+// changed() tells whether the output differs from `text`.
 std::string Convert(const std::string& text, const CodePage& page, std::vector<std::size_t> sizes) {
   const std::string expected = nbrtest::ReferenceConvert(text, page);
-  StreamConverter converter(page);
-  std::string out;
-  std::size_t at = 0;
-  for (std::size_t i = 0; at < text.size(); ++i) {
-    const std::size_t size = std::min(sizes[std::min(i, sizes.size() - 1)], text.size() - at);
-    converter.Feed(text.data() + at, size, out);
-    at += size;
-    EXPECT_GE(out.size(), nbrtest::ReferenceLeastOutput(at)) << "holds back too much after " << at << " bytes";
+  std::string first;
+  for (const std::size_t unit : {std::size_t(1), std::size_t(5)}) {
+    StreamConverter converter(page, unit);
+    std::string out;
+    std::size_t at = 0;
+    for (std::size_t i = 0; at < text.size(); ++i) {
+      const std::size_t size = std::min(sizes[std::min(i, sizes.size() - 1)], text.size() - at);
+      converter.Feed(text.data() + at, size, out);
+      at += size;
+      EXPECT_EQ(out.size() % unit, 0u) << "no whole write units after " << at << " bytes";
+      EXPECT_GE(out.size() + unit - 1, nbrtest::ReferenceLeastOutput(at)) << "holds back too much after " << at << " bytes";
+    }
+    converter.Finish(out);
+    EXPECT_EQ(converter.changed(), out != text) << "changed() after " << text;
+    if (unit == 1) {
+      first = out;
+    } else {
+      EXPECT_EQ(out, first) << "write units of " << unit << " change the output of " << text;
+    }
   }
-  converter.Finish(out);
-  EXPECT_EQ(converter.changed(), out != text) << "changed() after " << text;
-  return out;
+  return first;
 }
 
 bool Detect(const std::string& text, std::size_t chunk) {
