@@ -15,9 +15,9 @@ namespace engine::kernels {
 struct Kernels {
   // As EndLines (engine/byte_search.h).
   std::size_t (*endLines)(const char* data, std::size_t from, std::size_t end, char* output, CopyState& state);
-  // Returns the first position i in [0, 64 blocks) at which the detection
-  // search stops, or 64 blocks. Reads data[0] to data[64 blocks +
-  // kProbeLookAhead - 1].
+  // Returns the first position i in [0, blocks x kSearchBlock) at which the
+  // detection search stops, or blocks x kSearchBlock. Reads data[0] to
+  // data[blocks x kSearchBlock + kProbeLookAhead - 1].
   std::size_t (*detectionStop)(const char* data, std::size_t blocks);
 };
 
