@@ -89,7 +89,6 @@ bool Conversion::Write(const std::string& path, bool keepBackup, const platform:
     temporary_.reset();
     return true;
   }
-  out.StartWriteOut();
   return true;
 }
 

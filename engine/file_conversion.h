@@ -95,8 +95,7 @@ WriteRefusal TemporaryRefusal(const std::string& path, const platform::OsStatus*
 class Conversion {
  public:
   // Converts `path` (for which NeedsUpdate answered true) into a fresh
-  // temporary beside it, and starts writing it out
-  // (OutputFile::StartWriteOut); the temporary stays open. Returns false,
+  // temporary beside it; the temporary stays open. Returns false,
   // creating nothing, on a WriteRefusal. A file whose conversion changes no byte (a detection
   // pattern's bytes inside double-byte characters, which no row matches)
   // is in its final form: Write then returns true with changes() false,

@@ -120,9 +120,6 @@ class BackendCalls {
 
   // The offset at which the next write of `file` lands.
   std::uint64_t Position(const FileHandle& file) const;
-  // Starts writing `file`'s data out without waiting (POSIX sync_file_range);
-  // nothing where the system has no such call.
-  void StartWriteOut(const FileHandle& file) const;
   // Returns the name of the volume that the open `file` (named `path`) is on,
   // as Backend::FlushVolume takes it; empty when no flush of the whole
   // volume is possible there (a network share).

@@ -44,10 +44,6 @@ class OutputFile {
   OsStatus CreateOrTruncate(const std::string& path);
   // Writes all `size` bytes of `data`.
   OsStatus Write(const void* data, std::size_t size);
-  // Starts writing what was written to the disk, without waiting for it
-  // and without promising anything (FlushTogether makes it durable). Cheap
-  // where the system has no such call; never fails.
-  void StartWriteOut();
   // Flushes what was written to the disk.
   OsStatus Flush();
   // Closes the file, reporting a failure of the close itself.

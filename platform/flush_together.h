@@ -20,9 +20,9 @@ struct FlushOutcome {
   OsStatus status;
 };
 
-// Makes the data of `files` durable (each open and written in full, best
-// with StartWriteOut called right after its last write), and with it every
-// change of a name made before: one flush of each volume that they are on.
+// Makes the data of `files` durable (each open and written in full), and
+// with it every change of a name made before: one flush of each volume
+// that they are on.
 // Where a volume cannot be flushed whole (a network share, no rights to
 // open it, Wine's devices) or its flush fails, each of its files is
 // flushed on its own (OutputFile::Flush), in order; the first such

@@ -97,16 +97,9 @@ OsStatus Backend::Flush(const FileHandle& file) const {
 // btrfs with barriers) the disk's cache flushed, and since Linux 5.8 it
 // reports a write-back error met since the descriptor was opened. Which
 // file met it is then found by each file's fsync (the fallback), whose
-// own error cursor syncfs leaves untouched. sync_file_range only starts
-// the write-back of each file early, so that syncfs finds little to wait
-// for; it promises nothing itself.
-void BackendCalls::StartWriteOut(const FileHandle& file) const {
-#ifdef SYNC_FILE_RANGE_WRITE
-  sync_file_range(Fd(file), 0, 0, SYNC_FILE_RANGE_WRITE);  // EINVAL, ENOSYS: nothing started
-#else
-  (void)file;
-#endif
-}
+// own error cursor syncfs leaves untouched. Each file's write-back is
+// left to syncfs: starting it early with sync_file_range, file by file,
+// cost more than it saved (docs/benchmarks.md, "Durable runs").
 
 std::string BackendCalls::VolumeOf(const FileHandle& file, const std::string&) const {
   struct stat st;

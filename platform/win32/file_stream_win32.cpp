@@ -101,9 +101,6 @@ OsStatus Backend::Flush(const FileHandle& file) const {
   return OsStatus();
 }
 
-// Windows writes a file's data out lazily on its own; nothing to start.
-void BackendCalls::StartWriteOut(const FileHandle&) const {}
-
 // FlushFileBuffers on a handle to the volume (\\.\C:, or \\?\Volume{...}
 // for a volume mounted in a folder) flushes the data and metadata of every
 // file of that volume, and the disk's cache: on XP as on later systems. It
