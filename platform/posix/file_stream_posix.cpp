@@ -92,6 +92,12 @@ OsStatus Backend::Flush(const FileHandle& file) const {
   return OsStatus();
 }
 
+std::string BackendCalls::VolumeOf(const FileHandle& file, const std::string&) const {
+  struct stat st;
+  if (fstat(Fd(file), &st) != 0) return {};
+  return "device " + std::to_string(static_cast<unsigned long long>(st.st_dev));
+}
+
 // The batch flush rests on syncfs: it returns once every dirty page and
 // every metadata change of the file system is written and (ext4, XFS,
 // btrfs with barriers) the disk's cache flushed, and since Linux 5.8 it
@@ -100,13 +106,6 @@ OsStatus Backend::Flush(const FileHandle& file) const {
 // own error cursor syncfs leaves untouched. Each file's write-back is
 // left to syncfs: starting it early with sync_file_range, file by file,
 // cost more than it saved (docs/benchmarks.md, "Durable runs").
-
-std::string BackendCalls::VolumeOf(const FileHandle& file, const std::string&) const {
-  struct stat st;
-  if (fstat(Fd(file), &st) != 0) return {};
-  return "device " + std::to_string(static_cast<unsigned long long>(st.st_dev));
-}
-
 OsStatus Backend::FlushVolume(const std::string&, const FileHandle& file) const {
 #ifdef __linux__
   if (syncfs(Fd(file)) != 0) return LastError();
