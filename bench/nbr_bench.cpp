@@ -20,6 +20,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -144,7 +145,7 @@ class FlushCounter : public platform::FileSeam {
   }
   long files = 0;
   long volumes = 0;
-  long byKind[static_cast<std::size_t>(platform::FileOperation::List) + 1] = {};
+  long byKind[std::size(platform::kFileOperations)] = {};
 
  private:
   platform::FileSeam* previous_;

@@ -51,7 +51,6 @@ bool IsBackupOfTreatedName(std::string_view name) {
   return IsCourseFileName(name) && IsBackupName(name) && IsTreatedName(OwnerOfBackup(std::string(name)));
 }
 
-
 std::string TemporaryNameOf(const std::string& path) { return path + std::string(kTemporarySuffix); }
 
 bool IsTemporaryName(std::string_view name) {

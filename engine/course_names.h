@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-
 namespace engine {
 
 // The text that a backup name puts before the extension.

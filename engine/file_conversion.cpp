@@ -84,11 +84,7 @@ bool Conversion::Write(const std::string& path, bool keepBackup, const platform:
   ThrowIfFailed(out.Write(rest.data(), rest.size()), IoOperation::Write, path, name);
   size_ += rest.size();
   changes_ = converter.changed();
-  if (!changes_) {
-    // Already in its final form: nothing is renamed, nothing backed up.
-    temporary_.reset();
-    return true;
-  }
+  if (!changes_) temporary_.reset();  // already in its final form: nothing is renamed, nothing backed up
   return true;
 }
 

@@ -79,11 +79,10 @@ WriteRefusal TemporaryRefusal(const std::string& path, const platform::OsStatus*
 //
 // A file is not converted, nothing changed, on a WriteRefusal, or when the
 // original cannot be moved to its backup name (the file is in use, access
-// is denied). A file whose
-// conversion would change no byte (Conversion::changes) is left as it is,
-// whatever its names. A rename or deletion that another program's
-// momentary hold refuses is retried first (platform/retry.h). Any other
-// failure throws platform::IoError, after
+// is denied). A file whose conversion would change no byte
+// (Conversion::changes) is left as it is, whatever its names. A rename or
+// deletion that another program's momentary hold refuses is retried first
+// (platform/retry.h). Any other failure throws platform::IoError, after
 // putting the original content back under its own name; the error names
 // the file, and the temporary too when the failure was on that. When the
 // original cannot be put back either, the converted text stays under the
@@ -96,9 +95,9 @@ class Conversion {
  public:
   // Converts `path` (for which NeedsUpdate answered true) into a fresh
   // temporary beside it; the temporary stays open. Returns false,
-  // creating nothing, on a WriteRefusal. A file whose conversion changes no byte (a detection
-  // pattern's bytes inside double-byte characters, which no row matches)
-  // is in its final form: Write then returns true with changes() false,
+  // creating nothing, on a WriteRefusal. A file whose conversion changes
+  // no byte (a detection pattern's bytes inside double-byte characters,
+  // which no row matches) is in its final form: Write then returns true with changes() false,
   // its temporary removed (and in the cases above, where nothing was
   // written, the file read once to tell), and nothing more is done with
   // it: no rename, no backup, no log line. Throws platform::IoError,

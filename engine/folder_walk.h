@@ -17,7 +17,7 @@ struct UpdateRun {
   platform::CodePage codePage;   // the files' double-byte characters (matches only at a character)
   std::int32_t& convertedCount;  // the run's count; the walk only increments it
   ProgressSink& log;
-  Heartbeat* heartbeat = nullptr;            // beats before each file, between chunks, during a batch'sflush and renames
+  Heartbeat* heartbeat = nullptr;  // beats before each file, between chunks, during a batch's flush and renames
   BatchLimits limits = DefaultBatchLimits();  // the size of each batch
 };
 

@@ -68,7 +68,6 @@ OsStatus OutputFile::Write(const void* data, std::size_t size) {
                             [&](FileEvent&, const Backend& os) { return os.Write(file_, data, size, longestCall); });
 }
 
-
 OsStatus OutputFile::Flush() {
   return FileTable::Perform(FileEvent::OnHandle(FileOperation::Flush, file_.get()),
                             [&](FileEvent&, const Backend& os) { return os.Flush(file_); });

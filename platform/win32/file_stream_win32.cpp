@@ -18,7 +18,7 @@ HANDLE Handle(const FileHandle& file) { return reinterpret_cast<HANDLE>(file.get
 OsStatus OpenInto(FileHandle& file, const std::string& path, DWORD access, DWORD share,
                   DWORD disposition, DWORD flags = 0) {
   const HANDLE handle = win32::Calls().createFile(path.c_str(), access, share, nullptr, disposition,
-                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN | flags, nullptr);
+                                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN | flags, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return LastError();
   file.Reset(reinterpret_cast<std::intptr_t>(handle));
   return OsStatus();
@@ -130,8 +130,9 @@ std::string BackendCalls::VolumeOf(const FileHandle&, const std::string& path) c
 }
 
 OsStatus Backend::FlushVolume(const std::string& volume, const FileHandle&) const {
-  const HANDLE handle = win32::Calls().createFile(volume.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_EXISTING, 0, nullptr);
+  const HANDLE handle =
+      win32::Calls().createFile(volume.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return LastError();
   const bool flushed = FlushFileBuffers(handle) != 0;
   const OsStatus status = flushed ? OsStatus() : LastError();

@@ -79,9 +79,9 @@ bool MayBeHeld(DWORD attributes, DWORD queryError) {
 // outside removed). A name that cannot be
 // opened is left to the call itself, which reports why.
 OsStatus RefuseUnixLink(const std::string& path) {
-  const HANDLE handle = win32::Calls().createFile(path.c_str(), FILE_READ_ATTRIBUTES,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  const HANDLE handle = win32::Calls().createFile(
+      path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return OsStatus();
   const FileHandle held(reinterpret_cast<std::intptr_t>(handle));
   if (!win32::ReachedByItsName(handle, path)) return OsStatus::Error(kErrorStoppedOnLink);
@@ -168,10 +168,9 @@ OsStatus Backend::Unlink(const std::string& path) const {
 }
 
 OsStatus Backend::OpenForDeletion(const std::string& path) const {
-  const HANDLE handle = win32::Calls().createFile(path.c_str(), DELETE,
-                                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
-                                                  nullptr);
+  const HANDLE handle =
+      win32::Calls().createFile(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return LastError();
   CloseHandle(handle);
   return OsStatus();

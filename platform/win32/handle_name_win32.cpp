@@ -52,10 +52,9 @@ bool ReachedByItsName(HANDLE handle, const std::string& path) {
 
   // The folder is opened as the file's open went through it: a link or
   // junction on the way is followed in both.
-  const HANDLE folderHandle =
-      Calls().createFile(ListedFolderOf(folder).c_str(), FILE_READ_ATTRIBUTES,
-                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE folderHandle = Calls().createFile(ListedFolderOf(folder).c_str(), FILE_READ_ATTRIBUTES,
+                                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (folderHandle == INVALID_HANDLE_VALUE) return false;
   const FileHandle held(reinterpret_cast<std::intptr_t>(folderHandle));
   std::wstring expected;

@@ -16,8 +16,8 @@ OsStatus Backend::Pin(FileHandle& pinned, const std::string& folder) const {
   // that); FILE_FLAG_OPEN_REPARSE_POINT opens a junction or link itself
   // rather than what it leads to.
   const HANDLE handle = win32::Calls().createFile(ListedFolderOf(folder).c_str(), FILE_LIST_DIRECTORY,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+                                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return OsStatus::Error(GetLastError());
   FileHandle held(reinterpret_cast<std::intptr_t>(handle));
   BY_HANDLE_FILE_INFORMATION info;
