@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/conversion_stream.h"
 #include "engine/course_names.h"
 #include "engine/file_conversion.h"
 #include "engine/folder_walk.h"
@@ -47,14 +48,9 @@ void Convert(const std::string& from, const std::string& to, const platform::Cod
   platform::OutputFile out;
   platform::ThrowIfFailed(out.CreateOrTruncate(to), IoOperation::Create, to);
   engine::StreamConverter converter(codePage);
-  platform::ReadToEnd(in, from, engine::kChunkSize, [&] { return converter.Reserve(engine::kChunkSize); },
-                      [&](std::size_t got) {
-                        const std::string_view converted = converter.Commit(got);
-                        platform::ThrowIfFailed(out.Write(converted.data(), converted.size()), IoOperation::Write, to);
-                        return true;
-                      });
-  const std::string_view rest = converter.Finish();
-  platform::ThrowIfFailed(out.Write(rest.data(), rest.size()), IoOperation::Write, to);
+  engine::ConvertStream(in, from, converter, [&](std::string_view converted) {
+    platform::ThrowIfFailed(out.Write(converted.data(), converted.size()), IoOperation::Write, to);
+  });
   platform::ThrowIfFailed(out.Close(), IoOperation::Write, to);
 }
 

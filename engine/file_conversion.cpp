@@ -1,6 +1,7 @@
 #include "engine/file_conversion.h"
 
 #include "engine/conversion_compare.h"
+#include "engine/conversion_stream.h"
 #include "engine/file_detection.h"
 #include "engine/scratch_buffer.h"
 #include "engine/stream_converter.h"
@@ -73,16 +74,11 @@ bool Conversion::Write(const std::string& path, bool keepBackup, const platform:
   ThrowIfFailed(created, IoOperation::Create, path, name);
   platform::OutputFile& out = temporary_->file();
   StreamConverter converter(codePage);
-  platform::ReadToEnd(in, path, kChunkSize, [&] { return converter.Reserve(kChunkSize); }, [&](std::size_t got) {
-    const std::string_view converted = converter.Commit(got);
+  ConvertStream(in, path, converter, [&](std::string_view converted) {
     ThrowIfFailed(out.Write(converted.data(), converted.size()), IoOperation::Write, path, name);
     size_ += converted.size();
     if (heartbeat != nullptr) heartbeat->Beat();
-    return true;
   });
-  const std::string_view rest = converter.Finish();
-  ThrowIfFailed(out.Write(rest.data(), rest.size()), IoOperation::Write, path, name);
-  size_ += rest.size();
   changes_ = converter.changed();
   if (!changes_) temporary_.reset();  // already in its final form: nothing is renamed, nothing backed up
   return true;

@@ -73,16 +73,61 @@ void StreamConverter::Feed(const char* data, std::size_t size, std::string& out)
 
 void StreamConverter::Finish(std::string& out) { out.append(Finish()); }
 
+void StreamConverter::EnsureTextRoom(std::size_t set, std::size_t size) {
+  Buffers& buffers = buffers_[set];
+  if (start_ + length_ + size + kSlack <= buffers.textCapacity) return;
+  const std::size_t capacity = start_ + length_ + size + kLongestSearched + kSlack;
+  PageBuffer grown(capacity);
+  if (length_ > 0) std::memcpy(grown.data() + start_, buffers.text.data() + start_, length_);
+  buffers.text = std::move(grown);
+  buffers.textCapacity = capacity;
+}
+
 char* StreamConverter::Reserve(std::size_t size) {
-  if (start_ == 0) start_ = kFront;
-  if (start_ + length_ + size + kSlack > capacity_) {
-    const std::size_t capacity = start_ + length_ + size + kLongestSearched + kSlack;
-    PageBuffer grown(capacity);
-    if (length_ > 0) std::memcpy(grown.data() + start_, buffer_.data() + start_, length_);
-    buffer_ = std::move(grown);
-    capacity_ = capacity;
+  if (alternating_) {
+    // The text held ends at kFront in whichever set it is (Alternate and
+    // Convert see to it): the room is there, ready in both sets.
+    char* const room = buffers_[roomSet_].text.data() + kFront;
+    roomSet_ ^= 1;
+    return room;
   }
-  return buffer_.data() + start_ + length_;
+  if (start_ == 0) start_ = kFront;
+  EnsureTextRoom(textSet_, size);
+  return buffers_[textSet_].text.data() + start_ + length_;
+}
+
+void StreamConverter::Alternate(std::size_t size) {
+  // The text held (shorter than the longest row) moves to the other set,
+  // to end at kFront, where Reserve's room comes next; the output held
+  // stays where it is, for the next Commit to take. So the next Commit
+  // writes neither buffer that the last one returned.
+  char tail[kLongestSearched];
+  if (length_ > 0) std::memcpy(tail, buffers_[textSet_].text.data() + start_, length_);
+  textSet_ ^= 1;
+  start_ = kFront - length_;
+  // The most a call converts: what is held and a chunk; the output as
+  // Convert sizes it for that.
+  const std::size_t textCapacity = kFront + size + kLongestSearched + kSlack;
+  const std::size_t outputCapacity = writeUnit_ + 2 * (kLongestSearched + size) + 2 + kSlack;
+  for (std::size_t set = 0; set < 2; ++set) {
+    Buffers& buffers = buffers_[set];
+    if (buffers.textCapacity < textCapacity) {
+      buffers.text = PageBuffer(textCapacity);
+      buffers.textCapacity = textCapacity;
+    }
+    if (buffers.outputCapacity < outputCapacity) {
+      PageBuffer grown(outputCapacity);
+      if (set == outputSet_ && held_ > 0) {
+        std::memcpy(grown.data(), buffers.output.data() + heldAt_, held_);
+        heldAt_ = 0;
+      }
+      buffers.output = std::move(grown);
+      buffers.outputCapacity = outputCapacity;
+    }
+  }
+  if (length_ > 0) std::memcpy(buffers_[textSet_].text.data() + start_, tail, length_);
+  roomSet_ = textSet_;
+  alternating_ = true;
 }
 
 std::string_view StreamConverter::Commit(std::size_t size) {
@@ -94,16 +139,17 @@ std::string_view StreamConverter::Commit(std::size_t size) {
 
 std::string_view StreamConverter::Finish() {
   const bool any = any_;
-  if (buffer_.data() == nullptr) Reserve(0);
+  if (buffers_[textSet_].text.data() == nullptr) Reserve(0);
   std::string_view converted = Convert(true);
   if (any && byteBefore_ != '\n') {
-    char* end = output_.data() + converted.size();
-    end[0] = '\r';
-    end[1] = '\n';
-    converted = std::string_view(output_.data(), converted.size() + 2);
+    char* const output = buffers_[outputSet_].output.data();
+    output[converted.size()] = '\r';
+    output[converted.size() + 1] = '\n';
+    converted = std::string_view(output, converted.size() + 2);
     changed_ = true;
   }
   any_ = false;
+  alternating_ = false;
   byteBefore_ = '\n';
   oddLeadRunBefore_ = false;
   return converted;
@@ -129,7 +175,7 @@ std::string_view StreamConverter::Finish() {
 }
 
 std::string_view StreamConverter::Convert(bool final) {
-  char* const held = buffer_.data() + start_;
+  char* const held = buffers_[textSet_].text.data() + start_;
   held[-1] = byteBefore_;
   const char* const data = held;
   const std::size_t size = length_;
@@ -143,23 +189,28 @@ std::string_view StreamConverter::Convert(bool final) {
   // write unit (room for a whole one, so that the buffer does not grow with
   // what waits).
   const std::size_t waiting = held_;
-  if (outputCapacity_ < writeUnit_ + 2 * size + 2 + kSlack) {
+  Buffers& into = buffers_[textSet_];
+  const char* const waitingAt = buffers_[outputSet_].output.data() + heldAt_;
+  if (into.outputCapacity < writeUnit_ + 2 * size + 2 + kSlack) {
     const std::size_t capacity = writeUnit_ + 2 * size + 2 + kSlack;
     PageBuffer grown(capacity);
-    if (waiting > 0) std::memcpy(grown.data(), output_.data() + heldAt_, waiting);
-    output_ = std::move(grown);
-    outputCapacity_ = capacity;
-  } else if (heldAt_ > 0) {
-    std::memcpy(output_.data(), output_.data() + heldAt_, waiting);  // waiting < writeUnit_ <= heldAt_
+    if (waiting > 0) std::memcpy(grown.data(), waitingAt, waiting);
+    into.output = std::move(grown);
+    into.outputCapacity = capacity;
+  } else if (waiting > 0 && waitingAt != into.output.data()) {
+    // From the other set, or from past the units given out (waiting <
+    // writeUnit_ <= heldAt_).
+    std::memcpy(into.output.data(), waitingAt, waiting);
   }
   heldAt_ = 0;
+  outputSet_ = textSet_;
   // The output is made as CopyState (engine/byte_search.h) says. The kernel
   // ends the lines; here only the replacements are made, the text before
   // each copied first. The text is taken up to `emitted`: what a
   // replacement takes is not copied again. (Locals, not members: every byte
   // stored through the output could alias a member, which would then be
   // reloaded after each store.)
-  char* const output = output_.data();
+  char* const output = into.output.data();
   CopyState state{waiting, 0};
   std::size_t emitted = 0;
   auto copyUpTo = [&](std::size_t at) {
@@ -175,7 +226,8 @@ std::string_view StreamConverter::Convert(bool final) {
     emitted = start + row.searched.size();
     state.copied = emitted;
   };
-  if (decided == 0 && !final) return std::string_view(output, 0);
+  // (Alternating, the text still moves on to the other set, below.)
+  if (decided == 0 && !final && !alternating_) return std::string_view(output, 0);
 
   // A stop stands at most kLatestStop bytes after its match's start, and
   // nothing after an undecided LF can start a decided match: the scan ends
@@ -202,12 +254,17 @@ std::string_view StreamConverter::Convert(bool final) {
 
   // Carry the undecided tail, with the state that the positions after it
   // need, to the end of the room before: the next chunk comes after it.
+  // Alternating, the tail goes to the other set, whose room comes next.
+  const std::size_t nextSet = alternating_ ? textSet_ ^ 1 : textSet_;
   if (cut > 0) {
     oddLeadRunBefore_ = codePage_.OddLeadRunBefore(data, cut, oddLeadRunBefore_);
     byteBefore_ = data[cut - 1];
+  }
+  if (cut > 0 || nextSet != textSet_) {
     length_ = size - cut;
     start_ = kFront - length_;
-    std::memmove(buffer_.data() + start_, data + cut, length_);
+    std::memmove(buffers_[nextSet].text.data() + start_, data + cut, length_);
+    textSet_ = nextSet;
   }
   // Whole write units go out; the rest waits, to go first next time.
   const std::size_t made = waiting + cut + shift;

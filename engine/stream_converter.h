@@ -67,6 +67,13 @@ class StreamConverter {
   std::string_view Commit(std::size_t size);
   std::string_view Finish();
 
+  // From now until Finish, takes chunks of at most `size` bytes in two sets
+  // of buffers in turn, so that a chunk can be read (on another thread)
+  // while the one before is committed: Reserve's rooms alternate between
+  // the sets, and a Commit writes nothing in the room of the Reserve after
+  // its chunk's. Call it between chunks.
+  void Alternate(std::size_t size);
+
   // Returns true once the bytes given out differ from the bytes fed: a row
   // was replaced, an LF got its CR, or the last line its break. False: the
   // text so far is its own conversion (a detection pattern's bytes may
@@ -82,19 +89,31 @@ class StreamConverter {
   const patterns::Row* RowAround(const char* data, std::size_t at, std::size_t emitted,
                                  std::size_t decided) const;
 
+  // One set of buffers. `text`: a page of room before (ending with the
+  // carried bytes, and before them the byte before the text held), then the
+  // chunk being converted, then room for the searches' whole blocks.
+  // `output`: what a call converted.
+  struct Buffers {
+    PageBuffer text;
+    std::size_t textCapacity = 0;
+    PageBuffer output;
+    std::size_t outputCapacity = 0;
+  };
+
+  // Makes room in buffers_[set] for the text held and `size` bytes after it.
+  void EnsureTextRoom(std::size_t set, std::size_t size);
+
   platform::CodePage codePage_;
-  // A page of room before (ending with the carried bytes, and before them
-  // the byte before the text held), then the chunk being converted, then
-  // room for the searches' whole blocks.
-  PageBuffer buffer_;
-  std::size_t capacity_ = 0;  // of buffer_
-  std::size_t start_ = 0;     // where the text held starts in buffer_
-  std::size_t length_ = 0;    // bytes held
-  PageBuffer output_;         // what the last call converted
-  std::size_t outputCapacity_ = 0;
+  Buffers buffers_[2];
+  std::size_t textSet_ = 0;    // the set holding the text held
+  std::size_t outputSet_ = 0;  // the set whose output the last call made
+  std::size_t roomSet_ = 0;    // alternating: the set of the next Reserve's room
+  bool alternating_ = false;
+  std::size_t start_ = 0;   // where the text held starts in its set
+  std::size_t length_ = 0;  // bytes held
   std::size_t writeUnit_;
   std::size_t held_ = 0;    // converted bytes not yet given out (less than a write unit) ...
-  std::size_t heldAt_ = 0;  // ... at this offset of output_
+  std::size_t heldAt_ = 0;  // ... at this offset of the last output
   bool oddLeadRunBefore_ = false;  // the lead-byte run ending before the text held has odd length
   char byteBefore_ = '\n';       // the byte just before the text held ('\n' at the start)
   bool any_ = false;             // any byte seen at all

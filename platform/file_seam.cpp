@@ -18,6 +18,7 @@ static_assert(!std::is_default_constructible_v<BackendCalls> && !std::is_copy_co
 
 const Backend FileTable::backend_;
 const BackendCalls FileTable::calls_;
+std::recursive_mutex FileTable::seamTurn_;
 
 FileSeam* SetFileSeam(FileSeam* seam) { return std::exchange(installed, seam); }
 

@@ -1,13 +1,16 @@
 // A seam in the file services for tests: an observer that the table of
 // file operations (platform/file_table.h, the only way down to a backend)
-// tells of each file-system operation, in program order, before it is made
-// (and may fail it) and after (with its result); each attempt of an
+// tells of each file-system operation, in the order they are made, before
+// it is made (and may fail it) and after (with its result); each attempt of an
 // operation that is retried (platform/retry.h) is reported as one. The
 // checks that an operation makes on its own names (the read-only test of a
 // deletion) are part of it, not operations of their own. The tests record
 // runs with it and fail the n-th operation of a kind (a rename, a create, a
 // read, ...), cut a read or a write short, or make an operation meet a
-// momentary hold. Not thread-safe: install it around a run.
+// momentary hold. Install it around a run. Its calls come one at a time,
+// though not always from one thread: a long file's conversion reads ahead
+// on a second thread (engine/conversion_stream.h), whose operations take
+// their turns with those of the run's thread, each kind in its own order.
 #pragma once
 
 #include <cstddef>

@@ -23,6 +23,7 @@ OsStatus InputFile::Read(void* buffer, std::size_t size, std::size_t& got) {
   event.size = size;
   std::size_t asked = size;
   if (FileSeam* seam = CurrentFileSeam()) {
+    const std::lock_guard<std::recursive_mutex> turn(FileTable::SeamTurn());
     const std::size_t longest = seam->LongestRead(event);
     if (longest != 0 && longest < asked) asked = longest;
   }
@@ -61,6 +62,7 @@ OsStatus OutputFile::Write(const void* data, std::size_t size) {
   event.size = size;
   std::size_t longestCall = 0;
   if (FileSeam* seam = CurrentFileSeam()) {
+    const std::lock_guard<std::recursive_mutex> turn(FileTable::SeamTurn());
     event.offset = FileTable::Call(FileCall::Position).Position(file_);
     longestCall = seam->LongestWrite(event);
   }

@@ -1,0 +1,46 @@
+// A thread that runs one job at a time beside the thread that owns it, for
+// work that can overlap the owner's (the next chunk's read while this one is
+// converted and written).
+#pragma once
+
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <thread>
+
+namespace engine {
+
+class SecondThread {
+ public:
+  // Starts the thread. Throws std::system_error when the system starts
+  // none.
+  SecondThread();
+  // Waits for the job that runs, if any, then ends the thread.
+  ~SecondThread();
+  SecondThread(const SecondThread&) = delete;
+  SecondThread& operator=(const SecondThread&) = delete;
+
+  // Runs `job` on the thread. Requires that no job was started since the
+  // last Wait.
+  void Start(std::function<void()> job);
+  // Waits for the job started last to end, and rethrows what it threw.
+  void Wait();
+
+ private:
+  enum State { kIdle, kStarted, kEnding };
+
+  static constexpr int kLooks = 1 << 16;
+
+  State AwaitChange(State from);
+  void AwaitEndOfJob();
+  void Serve();
+
+  // Handed over through state_: the owner sets them before kStarted, the
+  // thread before kIdle.
+  std::function<void()> job_;
+  std::exception_ptr failure_;
+  std::atomic<State> state_{kIdle};
+  std::thread thread_;  // last: it starts once the rest is set
+};
+
+}  // namespace engine
