@@ -5,8 +5,9 @@
 // Input layout (FuzzedDataProvider): from the end, the double-byte switch,
 // the kernel (scalar, SSE2, AVX2; the widest this CPU runs when it cannot run
 // the one picked), a count of chunks and each chunk's size and reserved room
-// (used in turn until the text is consumed); the rest, from the front, is the
-// text.
+// (used in turn until the text is consumed), the write unit, and the chunk
+// from which on the converter takes two sets of buffers in turn (past the
+// last: never); the rest, from the front, is the text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -52,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::size_t writeUnit = provider.ConsumeBool() ? engine::StreamConverter::kWriteUnit
                                                        : provider.ConsumeIntegralInRange<std::size_t>(1, 64);
+  const std::size_t alternateAt = provider.ConsumeIntegralInRange<std::size_t>(0, 16);
   const std::string text = provider.ConsumeRemainingBytesAsString();
 
   const std::string expected = nbrtest::ReferenceConvert(text, codePage);
@@ -60,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string out;
   std::size_t fed = 0;
   for (std::size_t i = 0; fed < text.size(); ++i) {
+    if (i == alternateAt) converter.Alternate(300 + 300);  // the largest chunk and room
     const Chunk& pick = chunks[i % chunks.size()];
     const std::size_t chunk = pick.size < text.size() - fed ? pick.size : text.size() - fed;
     if (pick.slack == 0) {

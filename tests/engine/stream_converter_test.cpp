@@ -1,6 +1,7 @@
 #include "engine/stream_converter.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -34,31 +35,40 @@ const std::string& kNew4 = kReferenceRows[3].replacement;
 const std::size_t kChunkSizes[] = {1, 3, std::size_t(64) << 10};
 
 // Converts `text` feeding chunks of the given sizes in turn (the last size
-// repeats), once giving out every byte it can and once in write units of a
-// few bytes. After each chunk, checks that what is given out is whole write
-// units, no prefix of anything but the reference's output, and that only a
-// short tail and less than a unit are held; at the end, that both agree and
-// changed() tells whether the output differs from `text`.
+// repeats): once giving out every byte it can, once in write units of a few
+// bytes, and once so in two sets of buffers taken in turn from the second
+// chunk on (as the read-ahead takes them). After each chunk, checks that
+// what is given out is whole write units, no prefix of anything but the
+// reference's output, and that only a short tail and less than a unit are
+// held; at the end, that all three agree and changed() tells whether the
+// output differs from `text`.
 std::string Convert(const std::string& text, const CodePage& page, std::vector<std::size_t> sizes) {
   const std::string expected = nbrtest::ReferenceConvert(text, page);
+  struct Way {
+    std::size_t unit;
+    bool alternating;
+  };
   std::string first;
-  for (const std::size_t unit : {std::size_t(1), std::size_t(5)}) {
-    StreamConverter converter(page, unit);
+  for (const Way way : {Way{1, false}, Way{5, false}, Way{5, true}}) {
+    StreamConverter converter(page, way.unit);
     std::string out;
     std::size_t at = 0;
     for (std::size_t i = 0; at < text.size(); ++i) {
+      if (way.alternating && i == 1) converter.Alternate(*std::max_element(sizes.begin(), sizes.end()));
       const std::size_t size = std::min(sizes[std::min(i, sizes.size() - 1)], text.size() - at);
       converter.Feed(text.data() + at, size, out);
       at += size;
-      EXPECT_EQ(out.size() % unit, 0u) << "no whole write units after " << at << " bytes";
-      EXPECT_GE(out.size() + unit - 1, nbrtest::ReferenceLeastOutput(at)) << "holds back too much after " << at << " bytes";
+      EXPECT_EQ(out.size() % way.unit, 0u) << "no whole write units after " << at << " bytes";
+      EXPECT_GE(out.size() + way.unit - 1, nbrtest::ReferenceLeastOutput(at))
+          << "holds back too much after " << at << " bytes";
     }
     converter.Finish(out);
     EXPECT_EQ(converter.changed(), out != text) << "changed() after " << text;
-    if (unit == 1) {
+    if (way.unit == 1) {
       first = out;
     } else {
-      EXPECT_EQ(out, first) << "write units of " << unit << " change the output of " << text;
+      EXPECT_EQ(out, first) << "write units of " << way.unit << (way.alternating ? ", alternating," : "")
+                            << " change the output of " << text;
     }
   }
   return first;
