@@ -19,47 +19,70 @@ std::unique_ptr<SecondThread> StartSecondThread() {
   }
 }
 
-// Converts the rest of the file: each chunk is read on a second thread
-// while the one before is converted and written on this one (the read
-// copies the system's cache into one buffer while the conversion works in
-// the other and in the processor's cache of this thread).
-void ConvertReadingAhead(platform::InputFile& in, const std::string& path, StreamConverter& converter,
-                         const std::function<void(std::string_view)>& write) {
+// Runs `job` on `thread`, or here when there is none. (The thread's job
+// started last must have been waited for.)
+template <class Job>
+void RunOn(SecondThread* thread, Job job) {
+  if (thread == nullptr) {
+    job();
+  } else {
+    thread->Start(job);
+  }
+}
+
+void AwaitJob(SecondThread* thread) {
+  if (thread != nullptr) thread->Wait();
+}
+
+// Converts the rest of the file in three stages at once: chunk k+1 is read
+// on one thread and chunk k-1's output written on another while chunk k is
+// converted on this one. The system's copy into a chunk, the pass over it
+// and the system's copy out of its output each take about as long, and a
+// chunk crosses between processors' caches once before the pass and its
+// output once after it.
+void ConvertInThreeStages(platform::InputFile& in, const std::string& path, StreamConverter& converter,
+                          const std::function<void(std::string_view)>& write, Heartbeat* heartbeat) {
   converter.Alternate(kChunkSize);
   std::size_t got = platform::ReadSome(in, path, converter.Reserve(kChunkSize), kChunkSize);
-  if (got == 0) return;  // no longer after all: no thread for it
-  std::size_t next = 0;  // set by the reader's job (declared before the
-                         // reader: a throw ends the reader, which waits for
-                         // its job, first)
+  if (got == 0) return;  // no longer after all: no threads for it
+  // Set by the reader's job. (Declared before the threads: a throw ends
+  // each thread, which waits for its job, first.)
+  std::size_t next = 0;
   const std::unique_ptr<SecondThread> reader = StartSecondThread();
+  const std::unique_ptr<SecondThread> writer = StartSecondThread();
+  bool writing = false;  // the writer's job was started and not waited for
   while (got != 0) {
     char* const room = converter.Reserve(kChunkSize);
-    if (reader == nullptr) {
-      write(converter.Commit(got));
-      got = platform::ReadSome(in, path, room, kChunkSize);
-      continue;
-    }
-    reader->Start([&in, &path, &next, room] { next = platform::ReadSome(in, path, room, kChunkSize); });
-    write(converter.Commit(got));
-    reader->Wait();
+    RunOn(reader.get(), [&in, &path, &next, room] { next = platform::ReadSome(in, path, room, kChunkSize); });
+    // Valid through the next Commit: the writer's job ends before the one
+    // after.
+    const std::string_view converted = converter.Commit(got);
+    if (writing) AwaitJob(writer.get());
+    RunOn(writer.get(), [&write, converted] { write(converted); });
+    writing = true;
+    if (heartbeat != nullptr) heartbeat->Beat();
+    AwaitJob(reader.get());
     got = next;
   }
+  if (writing) AwaitJob(writer.get());
 }
 
 }  // namespace
 
 void ConvertStream(platform::InputFile& in, const std::string& path, StreamConverter& converter,
-                   const std::function<void(std::string_view)>& write) {
+                   const std::function<void(std::string_view)>& write, Heartbeat* heartbeat) {
   for (std::size_t chunks = 0;; ++chunks) {
     if (chunks == kChunksOnOneThread) {
-      ConvertReadingAhead(in, path, converter, write);
+      ConvertInThreeStages(in, path, converter, write, heartbeat);
       break;
     }
     const std::size_t got = platform::ReadSome(in, path, converter.Reserve(kChunkSize), kChunkSize);
     if (got == 0) break;
     write(converter.Commit(got));
+    if (heartbeat != nullptr) heartbeat->Beat();
   }
   write(converter.Finish());
+  if (heartbeat != nullptr) heartbeat->Beat();
 }
 
 }  // namespace engine

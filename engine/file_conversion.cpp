@@ -74,11 +74,13 @@ bool Conversion::Write(const std::string& path, bool keepBackup, const platform:
   ThrowIfFailed(created, IoOperation::Create, path, name);
   platform::OutputFile& out = temporary_->file();
   StreamConverter converter(codePage);
-  ConvertStream(in, path, converter, [&](std::string_view converted) {
-    ThrowIfFailed(out.Write(converted.data(), converted.size()), IoOperation::Write, path, name);
-    size_ += converted.size();
-    if (heartbeat != nullptr) heartbeat->Beat();
-  });
+  ConvertStream(
+      in, path, converter,
+      [&](std::string_view converted) {
+        ThrowIfFailed(out.Write(converted.data(), converted.size()), IoOperation::Write, path, name);
+        size_ += converted.size();
+      },
+      heartbeat);
   changes_ = converter.changed();
   if (!changes_) temporary_.reset();  // already in its final form: nothing is renamed, nothing backed up
   return true;

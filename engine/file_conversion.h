@@ -103,7 +103,7 @@ class Conversion {
   // it: no rename, no backup, no log line. Throws platform::IoError,
   // naming `path` (and the temporary, when the failure was on that), on
   // any other failure to read or write, leaving the file as it was.
-  // `heartbeat` (when given, not owned) beats after each chunk written.
+  // `heartbeat` (when given, not owned) beats after each chunk converted.
   // Call it once.
   bool Write(const std::string& path, bool keepBackup, const platform::CodePage& codePage,
              Heartbeat* heartbeat = nullptr);

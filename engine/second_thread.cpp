@@ -7,50 +7,56 @@ namespace engine {
 SecondThread::SecondThread() : thread_([this] { Serve(); }) {}
 
 SecondThread::~SecondThread() {
-  AwaitEndOfJob();
-  state_.store(kEnding, std::memory_order_release);
-  state_.notify_one();
+  AwaitChange(kStarted);
+  Set(kEnding);
   thread_.join();
 }
 
 void SecondThread::Start(std::function<void()> job) {
   job_ = std::move(job);
   failure_ = nullptr;
-  state_.store(kStarted, std::memory_order_release);
-  state_.notify_one();
+  Set(kStarted);
 }
 
 void SecondThread::Wait() {
-  AwaitEndOfJob();
+  AwaitChange(kStarted);
   if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
 }
 
-// Returns the state once it is no longer `from`: first by looking for a
-// while, which costs no system call when the wait is short, as it is for
-// jobs that take turns with the owner's chunks.
-SecondThread::State SecondThread::AwaitChange(State from) {
-  State state;
-  for (int look = 0; look < kLooks; ++look) {
-    if ((state = state_.load(std::memory_order_acquire)) != from) return state;
-  }
-  while ((state = state_.load(std::memory_order_acquire)) == from) state_.wait(from, std::memory_order_acquire);
-  return state;
-}
-
-void SecondThread::AwaitEndOfJob() { AwaitChange(kStarted); }
-
 void SecondThread::Serve() {
-  for (;;) {
-    if (AwaitChange(kIdle) == kEnding) return;
+  while (AwaitChange(kIdle) != kEnding) {
     try {
       job_();
     } catch (...) {
       failure_ = std::current_exception();
     }
     job_ = nullptr;
-    state_.store(kIdle, std::memory_order_release);
-    state_.notify_one();
+    Set(kIdle);
   }
+}
+
+SecondThread::State SecondThread::AwaitChange(State from) {
+  State state;
+  for (int look = 0; look < kLooks; ++look) {
+    if ((state = state_.load(std::memory_order_acquire)) != from) return state;
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  ++sleepers_;
+  changed_.wait(lock, [&] { return (state = state_.load(std::memory_order_acquire)) != from; });
+  --sleepers_;
+  return state;
+}
+
+void SecondThread::Set(State state) {
+  state_.store(state, std::memory_order_release);
+  // A waiter that found the old state under the lock sleeps before this
+  // lock is taken: the notification reaches it.
+  bool sleeping;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    sleeping = sleepers_ > 0;
+  }
+  if (sleeping) changed_.notify_all();
 }
 
 }  // namespace engine

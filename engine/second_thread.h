@@ -4,8 +4,10 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 namespace engine {
@@ -29,17 +31,25 @@ class SecondThread {
  private:
   enum State { kIdle, kStarted, kEnding };
 
-  static constexpr int kLooks = 1 << 16;
+  // How often a wait looks at the state before it sleeps: jobs that take
+  // turns with the owner's chunks end or come within that, and the hand-
+  // over then costs no system call.
+  static constexpr int kLooks = 1 << 18;
 
-  State AwaitChange(State from);
-  void AwaitEndOfJob();
   void Serve();
+  State AwaitChange(State from);
+  void Set(State state);
 
   // Handed over through state_: the owner sets them before kStarted, the
   // thread before kIdle.
   std::function<void()> job_;
   std::exception_ptr failure_;
   std::atomic<State> state_{kIdle};
+  // For a wait that sleeps. (Not std::atomic::wait: some runtimes' miss a
+  // notification where the system has no futex.)
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int sleepers_ = 0;  // under mutex_
   std::thread thread_;  // last: it starts once the rest is set
 };
 

@@ -1,7 +1,8 @@
-// The read-ahead of a long file's conversion (engine/conversion_stream.h):
-// the bytes that one thread makes, every operation but the later reads on
-// the run's thread, and a failure on either thread ends the conversion with
-// its error, the file as it was.
+// The three stages of a long file's conversion (engine/conversion_stream.h):
+// the bytes that one thread makes, the later reads and writes each on a
+// thread of its own and every other operation on the run's thread, and a
+// failure on any of them ends the conversion with its error, the file as it
+// was.
 #include <string>
 #include <thread>
 #include <utility>
@@ -50,7 +51,7 @@ class ThreadsOfOperations : public platform::FileSeam {
 
 class ReadAheadTest : public TempFolderTest {
  protected:
-  // Reads past the one thread's chunks, and a short last chunk.
+  // Chunks past the one thread's, and a short last chunk.
   static constexpr std::size_t kChunks = kChunksOnOneThread + 4;
   void SetUp() override {
     original = CourseText((kChunks - 1) * kChunkSize + 1234, 60, 31);
@@ -59,61 +60,68 @@ class ReadAheadTest : public TempFolderTest {
   std::string original;
 };
 
-TEST_F(ReadAheadTest, GivesTheBytesOfOneThreadAndReadsAheadOnlyPastItsChunks) {
+TEST_F(ReadAheadTest, GivesTheBytesOfOneThreadAndMovesOnlyTheLaterReadsAndWrites) {
   const std::string path = dir / "a.js";
+  const std::string out = dir / "b.js";
   const std::thread::id self = std::this_thread::get_id();
-  std::string out;
   std::size_t pieces = 0;
-  bool writtenElsewhere = false;
   ThreadsOfOperations seam;
   {
+    // (Declared after the seam: their closes are told of too.)
     platform::InputFile in;
     ASSERT_TRUE(platform::OpenPlainFile(in, path));
+    platform::OutputFile written;
+    ASSERT_TRUE(written.CreateNew(out).ok());
     engine::StreamConverter converter(kShiftJis);
     engine::ConvertStream(in, path, converter, [&](std::string_view piece) {
-      out.append(piece);
+      ASSERT_TRUE(written.Write(piece.data(), piece.size()).ok());
       ++pieces;
-      writtenElsewhere = writtenElsewhere || std::this_thread::get_id() != self;
     });
+    ASSERT_TRUE(written.Close().ok());
   }
-  EXPECT_EQ(out, ReferenceConvert(original, kShiftJis));
+  const std::vector<std::pair<FileOperation, std::thread::id>> seen = std::move(seam.seen);
+  EXPECT_EQ(ReadBytes(out), ReferenceConvert(original, kShiftJis));
   EXPECT_EQ(pieces, kChunks + 1);  // each chunk, then the rest
-  EXPECT_FALSE(writtenElsewhere);
-  // The reads: the one thread's chunks and the one after on this thread,
-  // the rest and the end of the file on the other; all else on this one.
-  std::size_t reads = 0;
-  for (const auto& [operation, thread] : seam.seen) {
-    if (operation != FileOperation::Read) {
-      EXPECT_EQ(thread, self) << KindName(operation);
-      continue;
-    }
-    ++reads;
-    if (reads <= kChunksOnOneThread + 1) {
-      EXPECT_EQ(thread, self) << "read #" << reads;
+  // The one thread's chunks (and the read after them) on this thread; the
+  // rest and the end of the file read on one other thread, their output
+  // written on another; the rest written here again, and all else.
+  std::size_t reads = 0, writes = 0;
+  std::thread::id reader, writer;
+  for (const auto& [operation, thread] : seen) {
+    if (operation == FileOperation::Read && ++reads > kChunksOnOneThread + 1) {
+      if (reader == std::thread::id()) reader = thread;
+      EXPECT_EQ(thread, reader) << "read #" << reads;
+    } else if (operation == FileOperation::Write && ++writes > kChunksOnOneThread && writes <= kChunks) {
+      if (writer == std::thread::id()) writer = thread;
+      EXPECT_EQ(thread, writer) << "write #" << writes;
     } else {
-      EXPECT_NE(thread, self) << "read #" << reads;
+      EXPECT_EQ(thread, self) << KindName(operation) << " (read #" << reads << ", write #" << writes << ")";
     }
   }
   EXPECT_EQ(reads, kChunks + 1);
+  EXPECT_EQ(writes, kChunks + 1);
+  EXPECT_NE(reader, self);
+  EXPECT_NE(writer, self);
+  EXPECT_NE(reader, writer);
 }
 
-// A read on either thread, or a write while the other reads, failed: the
-// conversion throws that error for the file, which keeps its bytes, and no
-// temporary stays.
-TEST_F(ReadAheadTest, AFailureOnEitherThreadEndsTheConversionWithItsError) {
+// A read or a write on any thread failed: the conversion throws that error
+// for the file, which keeps its bytes, and no temporary stays.
+TEST_F(ReadAheadTest, AFailureOnAnyThreadEndsTheConversionWithItsError) {
   struct Case {
     FileOperation kind;
     int nth;
     platform::IoOperation reported;
     const char* where;
   };
+  const int later = static_cast<int>(kChunksOnOneThread) + 3;
   const Case cases[] = {
       {FileOperation::Read, 3, platform::IoOperation::Read, "a read on the run's thread"},
-      {FileOperation::Read, static_cast<int>(kChunksOnOneThread) + 3, platform::IoOperation::Read,
-       "a read on the second thread"},
+      {FileOperation::Read, later, platform::IoOperation::Read, "a read on the reading thread"},
       {FileOperation::Read, static_cast<int>(kChunks) + 1, platform::IoOperation::Read, "the read at the end"},
-      {FileOperation::Write, static_cast<int>(kChunksOnOneThread) + 2, platform::IoOperation::Write,
-       "a write while the second thread reads"},
+      {FileOperation::Write, 3, platform::IoOperation::Write, "a write on the run's thread"},
+      {FileOperation::Write, later, platform::IoOperation::Write, "a write on the writing thread"},
+      {FileOperation::Write, static_cast<int>(kChunks) + 1, platform::IoOperation::Write, "the last write"},
   };
   const std::string path = dir / "a.js";
   for (const Case& c : cases) {
