@@ -48,6 +48,9 @@ struct Case {
   std::vector<Row> rows = {};
   bool windows = false;  // needs the Windows build under Wine
   bool lengthy = false;  // run only when the long cases are asked for (NBR_BENCH_LONG=1)
+  // Rounds: this many times the run's. For quick cases whose ratio a goal
+  // judges closely, so that its medians rest on more runs.
+  int roundsTimes = 1;
 };
 
 // The peers' sed script and perl script (written by tools/bench.sh from the
@@ -145,7 +148,8 @@ inline std::vector<Case> Cases() {
        .prepare = {.remove = {"{D}/out"}},
        .commands = {{.label = "nbr convert", .pipeline = {{"{DRV}", "convert", "{D}/floor.js", "{D}/out"}}},
                     {.label = "dd", .pipeline = {{"dd", "if={D}/floor.js", "of={D}/out", "bs={CHUNK}K", "status=none"}}}},
-       .rows = {{"nbr convert", "dd"}}},
+       .rows = {{"nbr convert", "dd"}},
+       .roundsTimes = 3},
       {.name = "detect",
        .title = "detect, no hit, {MIB} MiB",
        .commands = {{.label = "nbr detect", .pipeline = {{"{DRV}", "detect", "{D}/nohit.js"}}, .output = "{D}/count"},
@@ -158,7 +162,8 @@ inline std::vector<Case> Cases() {
                      .pipeline = {{"rg", "-c", "-F", "-e", "{P1}", "-e", "{P2}", "{D}/nohit.js"}},
                      .output = "{D}/count",
                      .worstStatus = 1}},
-       .rows = {{"nbr detect", "cat"}, {"grep", "cat"}, {"rg", "cat"}}},
+       .rows = {{"nbr detect", "cat"}, {"grep", "cat"}, {"rg", "cat"}},
+       .roundsTimes = 3},
       {.name = "memory",
        .title = "memory, one line",
        .prepare = {.remove = {"{D}/work_v1_0_0.js", "{D}/small_v1_0_0.js"},

@@ -113,8 +113,8 @@ void Report::PrintGoals() const {
   Goal("reading and writing alone (dd), against cat", "%.2f x; no line breaks %.2f x", Ratio("convert", "dd", "cat"),
        Ratio("oneline", "dd", "cat"));
   const double floor = Ratio("floor", "nbr convert", "dd");
-  Goal("the converter at most 1.2 x its floor, dd in the same blocks, below the dirty-page limit", "%.2f x", floor, 0,
-       Met(floor <= 1.2));
+  Goal("the converter at most 1.15 x its floor, dd in the same blocks, below the dirty-page limit", "%.2f x", floor, 0,
+       Met(floor <= 1.15));
   const double sedConvert = Ratio("convert", "sed", "nbr update, no flush");
   Goal("convert at least 3 x faster than sed", "%.2f x", sedConvert, 0, Met(sedConvert >= 3));
   const double oneline = Ratio("oneline", "nbr update, no flush", "cat");
@@ -130,7 +130,7 @@ void Report::PrintGoals() const {
   Goal("no line breaks: peak memory below the peers'", "%.1f MiB against %.1f MiB at least", double(onelinePeak) / 1024,
        double(peerPeak) / 1024, Met(onelinePeak < peerPeak));
   const double detect = Ratio("detect", "nbr detect", "cat");
-  Goal("detect at most 1.2 x cat", "%.2f x", detect, 0, Met(detect <= 1.2));
+  Goal("detect at most 1.15 x cat", "%.2f x", detect, 0, Met(detect <= 1.15));
   const double rg = Ratio("detect", "nbr detect", "rg");
   Goal("detect below rg -F", "%.2f x rg", rg, 0, Met(rg < 1));
   const double walk = Ratio("walk", "nbr walk", "find");

@@ -219,7 +219,7 @@ void Prepare(const bench::Preparation& preparation, const Words& words) {
 }
 
 void RunCase(const bench::Case& c, const Words& words, const Settings& settings, bench::Report& report) {
-  const long rounds = settings.Number("rounds");
+  const long rounds = settings.Number("rounds") * c.roundsTimes;
   const long slowRounds = settings.Number("slow-rounds");
   std::vector<Ready> commands;
   for (const bench::Command& command : c.commands) commands.push_back(Prepared(command, words));

@@ -68,10 +68,11 @@ class StreamConverter {
   std::string_view Finish();
 
   // From now until Finish, takes chunks of at most `size` bytes in two sets
-  // of buffers in turn, so that a chunk can be read (on another thread)
-  // while the one before is committed: Reserve's rooms alternate between
-  // the sets, and a Commit writes nothing in the room of the Reserve after
-  // its chunk's. Call it between chunks.
+  // of buffers in turn, so that on other threads one chunk can be read and
+  // the output of the one before written while a chunk is committed:
+  // Reserve's rooms alternate between the sets, a Commit writes nothing in
+  // the room of the Reserve after its chunk's, and the bytes that it
+  // returns stay valid through the next Commit. Call it between chunks.
   void Alternate(std::size_t size);
 
   // Returns true once the bytes given out differ from the bytes fed: a row

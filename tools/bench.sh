@@ -22,6 +22,7 @@
 # the end; the table, the goals and the summary line stay in
 # build/bench/table.md.
 set -euo pipefail
+trap 'echo "bench: failed at line $LINENO: $BASH_COMMAND" >&2' ERR
 cd "$(dirname "$0")/.."
 
 long=${NBR_BENCH_LONG:-0}
