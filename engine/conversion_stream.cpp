@@ -34,6 +34,13 @@ void AwaitJob(SecondThread* thread) {
   if (thread != nullptr) thread->Wait();
 }
 
+// Waits for the write started last, then beats: after each chunk written
+// and before the next is, as on one thread.
+void AwaitWrite(SecondThread* writer, Heartbeat* heartbeat) {
+  AwaitJob(writer);
+  if (heartbeat != nullptr) heartbeat->Beat();
+}
+
 // Converts the rest of the file in three stages at once: chunk k+1 is read
 // on one thread and chunk k-1's output written on another while chunk k is
 // converted on this one. The system's copy into a chunk, the pass over it
@@ -57,14 +64,13 @@ void ConvertInThreeStages(platform::InputFile& in, const std::string& path, Stre
     // Valid through the next Commit: the writer's job ends before the one
     // after.
     const std::string_view converted = converter.Commit(got);
-    if (writing) AwaitJob(writer.get());
+    if (writing) AwaitWrite(writer.get(), heartbeat);
     RunOn(writer.get(), [&write, converted] { write(converted); });
     writing = true;
-    if (heartbeat != nullptr) heartbeat->Beat();
     AwaitJob(reader.get());
     got = next;
   }
-  if (writing) AwaitJob(writer.get());
+  if (writing) AwaitWrite(writer.get(), heartbeat);
 }
 
 }  // namespace

@@ -23,9 +23,10 @@ inline constexpr std::size_t kChunksOnOneThread = 8;
 // Reads `in` (opened from `path`, which a read error names) to its end
 // through `converter`, then Finish, handing each piece of output in order to
 // `write` (once for each chunk read, and once for the rest), and beats
-// `heartbeat` (when given) on the calling thread after each chunk. The
-// conversion, and the reads and writes up to kChunksOnOneThread chunks and
-// the last write, are made on the calling thread. After those chunks each
+// `heartbeat` (when given) on the calling thread after each call of `write`
+// has returned, before the next is made. The conversion, and the reads and
+// writes up to kChunksOnOneThread chunks and the last write, are made on
+// the calling thread. After those chunks each
 // chunk is read on a second thread and written on a third while the one
 // between is converted (a thread that the system does not start is this
 // one): `write` must then touch nothing but its file and what the caller

@@ -4,6 +4,7 @@
 // failure on any of them ends the conversion with its error, the file as it
 // was.
 #include <string>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/conversion_stream.h"
 #include "engine/course_names.h"
 #include "engine/file_conversion.h"
+#include "engine/run_sink.h"
 #include "engine/scratch_buffer.h"
 #include "platform/file_reads.h"
 #include "platform/files.h"
@@ -32,21 +34,42 @@ using platform::FileOperation;
 
 const platform::CodePage kShiftJis = platform::CodePage::ShiftJis();
 
-// Records the thread of every operation.
-class ThreadsOfOperations : public platform::FileSeam {
+// Records every operation and every beat of the heartbeat, in order, each
+// with its thread.
+class RunRecord : public platform::FileSeam, public engine::Heartbeat {
  public:
-  ThreadsOfOperations() : replaced_(platform::SetFileSeam(this)) {}
-  ~ThreadsOfOperations() { platform::SetFileSeam(replaced_); }
+  struct Seen {
+    FileOperation operation;
+    bool beat;  // a beat, not an operation
+    std::thread::id thread;
+  };
+
+  RunRecord() : replaced_(platform::SetFileSeam(this)) {}
+  ~RunRecord() { platform::SetFileSeam(replaced_); }
   platform::OsStatus Before(const platform::FileEvent& event) override {
-    seen.emplace_back(event.operation, std::this_thread::get_id());
+    Add(Seen{event.operation, false, std::this_thread::get_id()});
     return platform::OsStatus();
   }
   void After(const platform::FileEvent&, platform::OsStatus) override {}
+  void Beat() noexcept override { Add(Seen{FileOperation::Open, true, std::this_thread::get_id()}); }
 
-  std::vector<std::pair<FileOperation, std::thread::id>> seen;
+  // Stops recording; returns what was seen.
+  std::vector<Seen> Take() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stopped_ = true;
+    return std::move(seen_);
+  }
 
  private:
+  void Add(const Seen& seen) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!stopped_) seen_.push_back(seen);
+  }
+
   platform::FileSeam* replaced_;
+  std::mutex mutex_;
+  std::vector<Seen> seen_;
+  bool stopped_ = false;
 };
 
 class ReadAheadTest : public TempFolderTest {
@@ -65,39 +88,54 @@ TEST_F(ReadAheadTest, GivesTheBytesOfOneThreadAndMovesOnlyTheLaterReadsAndWrites
   const std::string out = dir / "b.js";
   const std::thread::id self = std::this_thread::get_id();
   std::size_t pieces = 0;
-  ThreadsOfOperations seam;
+  RunRecord record;
   {
-    // (Declared after the seam: their closes are told of too.)
+    // (Declared after the record: their closes are told of too.)
     platform::InputFile in;
     ASSERT_TRUE(platform::OpenPlainFile(in, path));
     platform::OutputFile written;
     ASSERT_TRUE(written.CreateNew(out).ok());
     engine::StreamConverter converter(kShiftJis);
-    engine::ConvertStream(in, path, converter, [&](std::string_view piece) {
-      ASSERT_TRUE(written.Write(piece.data(), piece.size()).ok());
-      ++pieces;
-    });
+    engine::ConvertStream(
+        in, path, converter,
+        [&](std::string_view piece) {
+          ASSERT_TRUE(written.Write(piece.data(), piece.size()).ok());
+          ++pieces;
+        },
+        &record);
     ASSERT_TRUE(written.Close().ok());
   }
-  const std::vector<std::pair<FileOperation, std::thread::id>> seen = std::move(seam.seen);
+  const std::vector<RunRecord::Seen> seen = record.Take();
   EXPECT_EQ(ReadBytes(out), ReferenceConvert(original, kShiftJis));
   EXPECT_EQ(pieces, kChunks + 1);  // each chunk, then the rest
   // The one thread's chunks (and the read after them) on this thread; the
   // rest and the end of the file read on one other thread, their output
-  // written on another; the rest written here again, and all else.
-  std::size_t reads = 0, writes = 0;
+  // written on another; the rest written here again, and all else. The
+  // heartbeat beats here, between any two writes and after the last, so
+  // that the window answers between chunks as it did on one thread.
+  std::size_t reads = 0, writes = 0, beatsSinceWrite = 1;
   std::thread::id reader, writer;
-  for (const auto& [operation, thread] : seen) {
-    if (operation == FileOperation::Read && ++reads > kChunksOnOneThread + 1) {
-      if (reader == std::thread::id()) reader = thread;
-      EXPECT_EQ(thread, reader) << "read #" << reads;
-    } else if (operation == FileOperation::Write && ++writes > kChunksOnOneThread && writes <= kChunks) {
-      if (writer == std::thread::id()) writer = thread;
-      EXPECT_EQ(thread, writer) << "write #" << writes;
+  for (const RunRecord::Seen& step : seen) {
+    if (step.beat) {
+      EXPECT_EQ(step.thread, self) << "a beat after write #" << writes;
+      ++beatsSinceWrite;
+    } else if (step.operation == FileOperation::Read && ++reads > kChunksOnOneThread + 1) {
+      if (reader == std::thread::id()) reader = step.thread;
+      EXPECT_EQ(step.thread, reader) << "read #" << reads;
+    } else if (step.operation == FileOperation::Write) {
+      EXPECT_GE(beatsSinceWrite, 1u) << "no beat before write #" << writes + 1;
+      beatsSinceWrite = 0;
+      if (++writes > kChunksOnOneThread && writes <= kChunks) {
+        if (writer == std::thread::id()) writer = step.thread;
+        EXPECT_EQ(step.thread, writer) << "write #" << writes;
+      } else {
+        EXPECT_EQ(step.thread, self) << "write #" << writes;
+      }
     } else {
-      EXPECT_EQ(thread, self) << KindName(operation) << " (read #" << reads << ", write #" << writes << ")";
+      EXPECT_EQ(step.thread, self) << KindName(step.operation) << " (read #" << reads << ", write #" << writes << ")";
     }
   }
+  EXPECT_GE(beatsSinceWrite, 1u) << "no beat after the last write";
   EXPECT_EQ(reads, kChunks + 1);
   EXPECT_EQ(writes, kChunks + 1);
   EXPECT_NE(reader, self);
