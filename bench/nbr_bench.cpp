@@ -32,7 +32,6 @@
 #include "engine/scratch_buffer.h"
 #include "engine/stream_converter.h"
 #include "platform/file_seam.h"
-#include "platform/file_reads.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
 #include "platform/io_error.h"

@@ -26,11 +26,10 @@ inline constexpr std::size_t kChunksOnOneThread = 8;
 // `heartbeat` (when given) on the calling thread after each call of `write`
 // has returned, before the next is made. The conversion, and the reads and
 // writes up to kChunksOnOneThread chunks and the last write, are made on
-// the calling thread. After those chunks each
-// chunk is read on a second thread and written on a third while the one
-// between is converted (a thread that the system does not start is this
-// one): `write` must then touch nothing but its file and what the caller
-// reads once this returns. Throws what a read or `write` throws, once the
+// the calling thread. After those chunks each chunk is read on a second
+// thread and written on a third while the one between is converted (a
+// thread that the system does not start is this one): `write` must then
+// touch nothing but its file and what the caller reads once this returns. Throws what a read or `write` throws, once the
 // other threads have stopped.
 void ConvertStream(platform::InputFile& in, const std::string& path, StreamConverter& converter,
                    const std::function<void(std::string_view)>& write, Heartbeat* heartbeat = nullptr);

@@ -3,7 +3,6 @@
 #include "engine/conversion_compare.h"
 #include "engine/conversion_stream.h"
 #include "engine/file_detection.h"
-#include "engine/scratch_buffer.h"
 #include "engine/stream_converter.h"
 #include "platform/file_reads.h"
 #include "platform/files.h"

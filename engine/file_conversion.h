@@ -97,8 +97,8 @@ class Conversion {
   // temporary beside it; the temporary stays open. Returns false,
   // creating nothing, on a WriteRefusal. A file whose conversion changes
   // no byte (a detection pattern's bytes inside double-byte characters,
-  // which no row matches) is in its final form: Write then returns true with changes() false,
-  // its temporary removed (and in the cases above, where nothing was
+  // which no row matches) is in its final form: Write then returns true
+  // with changes() false, its temporary removed (and in the cases above, where nothing was
   // written, the file read once to tell), and nothing more is done with
   // it: no rename, no backup, no log line. Throws platform::IoError,
   // naming `path` (and the temporary, when the failure was on that), on

@@ -1,6 +1,6 @@
 // A thread that runs one job at a time beside the thread that owns it, for
-// work that can overlap the owner's (the next chunk's read while this one is
-// converted and written).
+// work that can overlap the owner's (the next chunk's read, or the last
+// chunk's write, while this one is converted).
 #pragma once
 
 #include <atomic>

@@ -73,16 +73,6 @@ void StreamConverter::Feed(const char* data, std::size_t size, std::string& out)
 
 void StreamConverter::Finish(std::string& out) { out.append(Finish()); }
 
-void StreamConverter::EnsureTextRoom(std::size_t set, std::size_t size) {
-  Buffers& buffers = buffers_[set];
-  if (start_ + length_ + size + kSlack <= buffers.textCapacity) return;
-  const std::size_t capacity = start_ + length_ + size + kLongestSearched + kSlack;
-  PageBuffer grown(capacity);
-  if (length_ > 0) std::memcpy(grown.data() + start_, buffers.text.data() + start_, length_);
-  buffers.text = std::move(grown);
-  buffers.textCapacity = capacity;
-}
-
 char* StreamConverter::Reserve(std::size_t size) {
   if (alternating_) {
     // The text held ends at kFront in whichever set it is (Alternate and
@@ -92,8 +82,15 @@ char* StreamConverter::Reserve(std::size_t size) {
     return room;
   }
   if (start_ == 0) start_ = kFront;
-  EnsureTextRoom(textSet_, size);
-  return buffers_[textSet_].text.data() + start_ + length_;
+  Buffers& buffers = buffers_[textSet_];
+  if (start_ + length_ + size + kSlack > buffers.textCapacity) {
+    const std::size_t capacity = start_ + length_ + size + kLongestSearched + kSlack;
+    PageBuffer grown(capacity);
+    if (length_ > 0) std::memcpy(grown.data() + start_, buffers.text.data() + start_, length_);
+    buffers.text = std::move(grown);
+    buffers.textCapacity = capacity;
+  }
+  return buffers.text.data() + start_ + length_;
 }
 
 void StreamConverter::Alternate(std::size_t size) {

@@ -101,9 +101,6 @@ class StreamConverter {
     std::size_t outputCapacity = 0;
   };
 
-  // Makes room in buffers_[set] for the text held and `size` bytes after it.
-  void EnsureTextRoom(std::size_t set, std::size_t size);
-
   platform::CodePage codePage_;
   Buffers buffers_[2];
   std::size_t textSet_ = 0;    // the set holding the text held
